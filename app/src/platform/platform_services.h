@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+// The platform services the host registers with the engine. The application module reaches
+// them only through the engine (PlatformServices::of), never by creating them itself, so a
+// Windows host can hand in its own adapters and tests can hand in fakes. Header-only: the host
+// and the module share these declarations without linking each other.
+namespace mindwick::platform {
+
+// What every service can say about itself.
+class Service {
+  public:
+    virtual ~Service() = default;
+    // The kind of service, e.g. "audio player".
+    virtual QString kind() const = 0;
+    // False for a stand-in on a platform that lacks the facility.
+    virtual bool isAvailable() const = 0;
+};
+
+class AudioPlayer : public Service {
+  public:
+    QString kind() const override { return QStringLiteral("audio player"); }
+};
+
+enum class ConnectionType { none, ethernet, wifi, mobile, other };
+
+class Connectivity : public Service {
+  public:
+    QString kind() const override { return QStringLiteral("connectivity"); }
+    // The current connection types; {none} when offline.
+    virtual std::vector<ConnectionType> current() const = 0;
+};
+
+class FileChooser : public Service {
+  public:
+    QString kind() const override { return QStringLiteral("file chooser"); }
+};
+
+class TimeZoneService : public Service {
+  public:
+    QString kind() const override { return QStringLiteral("time zone"); }
+    // The IANA name of the local time zone, e.g. "America/New_York".
+    virtual QString localZoneId() const = 0;
+};
+
+class SpeechSynthesizer : public Service {
+  public:
+    QString kind() const override { return QStringLiteral("speech synthesiser"); }
+};
+
+class ShareService : public Service {
+  public:
+    QString kind() const override { return QStringLiteral("share"); }
+};
+
+class UrlLauncher : public Service {
+  public:
+    QString kind() const override { return QStringLiteral("URL launcher"); }
+    // Opens a web page or mailto: address in an external program.
+    virtual bool open(const QUrl& url) = 0;
+};
+
+// The services of one engine, registered one at a time in a fixed order: audio player,
+// connectivity, file chooser, time zone, speech synthesiser, share, URL launcher.
+class PlatformServices {
+  public:
+    std::shared_ptr<AudioPlayer> audioPlayer;
+    std::shared_ptr<Connectivity> connectivity;
+    std::shared_ptr<FileChooser> fileChooser;
+    std::shared_ptr<TimeZoneService> timeZone;
+    std::shared_ptr<SpeechSynthesizer> speechSynthesizer;
+    std::shared_ptr<ShareService> share;
+    std::shared_ptr<UrlLauncher> urlLauncher;
+    // The command-line arguments the host passes on (UTF-8 decoded); not used by the program.
+    QStringList arguments;
+
+    // The kinds in the order they were registered.
+    const QStringList& registered() const { return m_registered; }
+
+    void registerAudioPlayer(std::shared_ptr<AudioPlayer> s) { put(audioPlayer, std::move(s)); }
+    void registerConnectivity(std::shared_ptr<Connectivity> s) { put(connectivity, std::move(s)); }
+    void registerFileChooser(std::shared_ptr<FileChooser> s) { put(fileChooser, std::move(s)); }
+    void registerTimeZone(std::shared_ptr<TimeZoneService> s) { put(timeZone, std::move(s)); }
+    void registerSpeechSynthesizer(std::shared_ptr<SpeechSynthesizer> s) {
+        put(speechSynthesizer, std::move(s));
+    }
+    void registerShare(std::shared_ptr<ShareService> s) { put(share, std::move(s)); }
+    void registerUrlLauncher(std::shared_ptr<UrlLauncher> s) { put(urlLauncher, std::move(s)); }
+
+    // Attaches the services to an engine; the caller keeps them alive as long as the engine.
+    void attachTo(QQmlEngine* engine) {
+        engine->setProperty(kProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    }
+    // The services attached to the engine, or nullptr when the host attached none.
+    static PlatformServices* of(const QQmlEngine* engine) {
+        const QVariant v = engine ? engine->property(kProperty) : QVariant();
+        return v.isValid() ? reinterpret_cast<PlatformServices*>(v.value<quintptr>()) : nullptr;
+    }
+
+  private:
+    static constexpr const char* kProperty = "mindwickPlatformServices";
+
+    template <typename T>
+    void put(std::shared_ptr<T>& slot, std::shared_ptr<T> service) {
+        m_registered.append(service ? service->kind() : QString());
+        slot = std::move(service);
+    }
+
+    QStringList m_registered;
+};
+
+}  // namespace mindwick::platform

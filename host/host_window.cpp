@@ -1,0 +1,65 @@
+#include "host_window.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <cstdio>
+
+#include "platform_adapters.h"
+
+namespace mindwick::host {
+
+EngineProject EngineProject::beside(const QString& executableFolder, QStringList arguments) {
+    return EngineProject{executableFolder + QStringLiteral("/data"), std::move(arguments)};
+}
+
+HostWindow::HostWindow(EngineProject project, QObject* parent)
+    : QObject(parent), m_project(std::move(project)) {}
+
+HostWindow::~HostWindow() = default;
+
+bool HostWindow::create() {
+    m_view = std::make_unique<QQuickView>();
+    m_view->setTitle(kTitle);
+    // Logical pixels: Qt scales them for the monitor's DPI.
+    m_view->setGeometry(QRect(kOrigin, kSize));
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+
+    QQmlEngine* engine = m_view->engine();
+    engine->addImportPath(m_project.dataFolder);
+    registerPlatformServices(m_services);
+    m_services.arguments = m_project.arguments;
+    m_services.attachTo(engine);
+
+    // The module is loaded by name; a file of the module imports Mindwick itself.
+    auto* component = new QQmlComponent(engine, m_view.get());
+    component->setData("import Mindwick\nMain {}\n",
+                       QUrl::fromLocalFile(m_project.dataFolder + QStringLiteral("/")));
+    QObject* root = component->isReady() ? component->create() : nullptr;
+    if (!root || !qobject_cast<QQuickItem*>(root)) {
+        for (const QQmlError& error : component->errors()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        }
+        delete root;
+        std::fputs("Failed to create view controller.\n", stderr);
+        m_view.reset();
+        return false;
+    }
+    m_view->setContent(component->url(), component, root);
+
+    // Present the window only once a frame exists: transparent until then, then maximised.
+    m_view->setOpacity(0.0);
+    connect(
+        m_view.get(), &QQuickWindow::frameSwapped, this,
+        [this] {
+            m_view->setOpacity(1.0);
+            m_view->showMaximized();
+            emit shown();
+        },
+        Qt::SingleShotConnection);
+    m_view->show();
+    m_view->update();
+    return true;
+}
+
+}  // namespace mindwick::host

@@ -1,0 +1,18 @@
+#include <QGuiApplication>
+
+#include "host_window.h"
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Mindwick"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Mindwick"));
+
+    using mindwick::host::EngineProject;
+    using mindwick::host::HostWindow;
+    HostWindow window(
+        EngineProject::beside(QCoreApplication::applicationDirPath(), app.arguments().mid(1)));
+    if (!window.create()) {
+        return 1;
+    }
+    return QGuiApplication::exec();
+}

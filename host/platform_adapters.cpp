@@ -1,0 +1,73 @@
+#include "platform_adapters.h"
+
+#include <QDesktopServices>
+#include <QNetworkInformation>
+#include <QTimeZone>
+
+namespace mindwick::host {
+
+using namespace platform;
+
+namespace {
+
+template <typename Kind>
+class Unavailable final : public Kind {
+  public:
+    bool isAvailable() const override { return false; }
+};
+
+class QtConnectivity final : public Connectivity {
+  public:
+    QtConnectivity() {
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    }
+    bool isAvailable() const override { return QNetworkInformation::instance() != nullptr; }
+    std::vector<ConnectionType> current() const override {
+        const QNetworkInformation* info = QNetworkInformation::instance();
+        if (!info) {
+            // Without a backend nothing is known; assume a connection and let requests fail.
+            return {ConnectionType::other};
+        }
+        if (info->reachability() == QNetworkInformation::Reachability::Disconnected) {
+            return {ConnectionType::none};
+        }
+        switch (info->transportMedium()) {
+            case QNetworkInformation::TransportMedium::Ethernet:
+                return {ConnectionType::ethernet};
+            case QNetworkInformation::TransportMedium::WiFi:
+                return {ConnectionType::wifi};
+            case QNetworkInformation::TransportMedium::Cellular:
+                return {ConnectionType::mobile};
+            default:
+                return {ConnectionType::other};
+        }
+    }
+};
+
+class SystemTimeZone final : public TimeZoneService {
+  public:
+    bool isAvailable() const override { return true; }
+    QString localZoneId() const override {
+        return QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    }
+};
+
+class DesktopUrlLauncher final : public UrlLauncher {
+  public:
+    bool isAvailable() const override { return true; }
+    bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+}  // namespace
+
+void registerPlatformServices(PlatformServices& services) {
+    services.registerAudioPlayer(std::make_shared<Unavailable<AudioPlayer>>());
+    services.registerConnectivity(std::make_shared<QtConnectivity>());
+    services.registerFileChooser(std::make_shared<Unavailable<FileChooser>>());
+    services.registerTimeZone(std::make_shared<SystemTimeZone>());
+    services.registerSpeechSynthesizer(std::make_shared<Unavailable<SpeechSynthesizer>>());
+    services.registerShare(std::make_shared<Unavailable<ShareService>>());
+    services.registerUrlLauncher(std::make_shared<DesktopUrlLauncher>());
+}
+
+}  // namespace mindwick::host

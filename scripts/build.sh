@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up what is missing, then configures and builds everything into build/.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$top/scripts/setup.sh"
+build="${MINDWICK_BUILD_DIR:-$top/build}"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$top" -B "$build" -G Ninja >/dev/null
+fi
+ninja -C "$build" --quiet

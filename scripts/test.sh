@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. Tests draw offscreen; no display is needed.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$top/scripts/build.sh"
+cd "${MINDWICK_BUILD_DIR:-$top/build}"
+ctest --output-on-failure "$@"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QStringList>
+#include <memory>
+
+namespace mindwick::testing {
+
+// Loads real QML of the Mindwick module offscreen, finds elements by their element key
+// (objectName) and clicks them. Every warning the engine or Qt prints while the harness lives
+// is collected; tests end with QVERIFY(harness.warnings().isEmpty()) or expectNoWarnings().
+class ScreenHarness {
+  public:
+    ScreenHarness();
+    ~ScreenHarness();
+
+    // Loads `qml` (which should import Mindwick), shows it and waits for it to be exposed.
+    // Returns false, with the errors among warnings(), when it cannot be created.
+    bool load(const QByteArray& qml = "import Mindwick\nMain {}\n");
+
+    QQuickView* window() const { return m_view.get(); }
+    // The element with this key, or nullptr.
+    QQuickItem* find(const QString& key) const;
+    // Clicks the middle of the element with this key; false when there is none or it is not
+    // visible.
+    bool click(const QString& key);
+
+    const QStringList& warnings() const;
+
+  private:
+    std::unique_ptr<QQuickView> m_view;
+};
+
+}  // namespace mindwick::testing

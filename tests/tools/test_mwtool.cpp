@@ -1,0 +1,128 @@
+#include <QProcess>
+#include <QTest>
+
+#include "json_read.h"
+
+using mindwick::Json;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run mwtool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(MINDWICK_BIN_DIR "/mwtool"), arguments);
+    if (!process.waitForFinished(30000)) {
+        return {};
+    }
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QString fixture(const char* path) {
+    return QStringLiteral(MINDWICK_FIXTURES_DIR "/") + path;
+}
+
+}  // namespace
+
+class TestMwtool : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void checkPackDescribesTheFolder() {
+        const Run run = mwtool({QStringLiteral("check-pack"), fixture("packs/good")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.isEmpty());
+        const Json expected = Json::parse(R"({
+          "slug": "olsat-b", "title": "OLSAT Level B", "grade": "Grade 1", "locale": "en-US",
+          "reader": false, "draft": true, "minutesPerSection": 12,
+          "sections": [
+            {"key": "picture_analogies", "name": "Picture Analogies", "battery": "nonverbal",
+             "items": ["pa-1", "pa-2"]},
+            {"key": "aural_reasoning", "name": "Listening", "battery": "verbal", "items": ["ar-1"]}
+          ],
+          "itemCount": 3, "clipCount": 1, "photos": ["cat", "dog"],
+          "pictures": {"missing": ["obj/dog.svg"]}
+        })");
+        QCOMPARE(QString::fromStdString(Json::parse(run.out.toStdString()).dump(2)),
+                 QString::fromStdString(expected.dump(2)));
+    }
+
+    void failuresGoToStandardError_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("broken pack") << QStringList{"check-pack", fixture("packs/broken-items")}
+                                     << "error: " + fixture("packs/broken-items/items.json");
+        QTest::newRow("no such folder") << QStringList{"check-pack", fixture("packs/none")}
+                                        << "error: " + fixture("packs/none/pack.json");
+        QTest::newRow("bad item") << QStringList{"item", fixture("items/bad.json")}
+                                  << "error: item \"q1\": \"level\" must be a string";
+        QTest::newRow("item not JSON")
+            << QStringList{"item", fixture("packs/good/obj/cat.png")}
+            << "error: " + fixture("packs/good/obj/cat.png") + ": not valid JSON";
+        QTest::newRow("unknown grade")
+            << QStringList{"slug", "cogat", "9"} << "error: Unknown grade \"9\"";
+        QTest::newRow("unknown test") << QStringList{"slug", "sat", "3"} << "error: Unknown test";
+    }
+
+    void failuresGoToStandardError() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Run run = mwtool(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(QString::fromUtf8(run.err).startsWith(message), run.err.constData());
+    }
+
+    void itemIsWrittenBack() {
+        const Run run = mwtool({QStringLiteral("item"), fixture("items/good.json")});
+        QCOMPARE(run.exitCode, 0);
+        const Json expected = Json::parse(R"({
+          "solution": {"folds": []}, "schemaVersion": 1, "id": "q1", "tests": ["cogat", "cogat"],
+          "level": "9", "locale": "en-US", "battery": "nonverbal", "subtest": "paper_folding",
+          "difficulty": 4, "skills": [], "stem": {}, "choices": [{"id": "A", "image": "fold/q1-a.svg"}],
+          "answer": "A", "explanation": {}, "assets": [], "review": {"status": "draft"},
+          "ai": {"text": false, "images": false, "audio": true}
+        })");
+        QCOMPARE(QString::fromUtf8(run.out), QString::fromStdString(expected.dump(2) + "\n"));
+    }
+
+    void slugs_data() {
+        QTest::addColumn<QString>("test");
+        QTest::addColumn<QString>("grade");
+        QTest::addColumn<QString>("slug");
+        QTest::newRow("cogat 7") << "cogat"
+                                 << "7"
+                                 << "cogat-l13-14";
+        QTest::newRow("olsat 5") << "olsat"
+                                 << "5"
+                                 << "olsat-e";
+        QTest::newRow("nnat K") << "nnat"
+                                << "K"
+                                << "nnat-a";
+        QTest::newRow("ccat 2") << "ccat"
+                                << "2"
+                                << "ccat-l8";
+    }
+
+    void slugs() {
+        QFETCH(QString, test);
+        QFETCH(QString, grade);
+        QFETCH(QString, slug);
+        const Run run = mwtool({QStringLiteral("slug"), test, grade});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(run.out), slug + u'\n');
+    }
+
+    void usageOnWrongArguments() {
+        const Run run = mwtool({QStringLiteral("check-pack")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.startsWith("usage:"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMwtool)
+#include "test_mwtool.moc"
