@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -41,6 +42,14 @@ class TestHostWindow : public QObject {
         QVERIFY(services.timeZone->isAvailable());
         QVERIFY(!services.timeZone->localZoneId().isEmpty());
         QVERIFY(!services.speechSynthesizer->isAvailable());
+    }
+
+    void closingTheWindowEndsTheProgramWithZero() {
+        HostWindow window(EngineProject::beside(QStringLiteral(MINDWICK_BIN_DIR), {}));
+        QVERIFY(window.create());
+        connect(&window, &HostWindow::shown, window.view(), &QWindow::close, Qt::QueuedConnection);
+        QCOMPARE(QGuiApplication::exec(), 0);
+        QVERIFY(!window.view()->isVisible());
     }
 
     void missingModuleFailsToCreate() {
