@@ -16,6 +16,19 @@ class Unavailable final : public Kind {
     bool isAvailable() const override { return false; }
 };
 
+// File dialogs are drawn by the application's screens; until they are, every choice is a
+// cancel.
+class NoFileChooser final : public FileChooser {
+  public:
+    bool isAvailable() const override { return false; }
+    QCoro::Task<std::optional<QString>> chooseFileToOpen(FileTypeGroup) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> chooseFileToSave(QString) override {
+        co_return std::nullopt;
+    }
+};
+
 class QtConnectivity final : public Connectivity {
   public:
     QtConnectivity() {
@@ -63,7 +76,7 @@ class DesktopUrlLauncher final : public UrlLauncher {
 void registerPlatformServices(PlatformServices& services) {
     services.registerAudioPlayer(std::make_shared<Unavailable<AudioPlayer>>());
     services.registerConnectivity(std::make_shared<QtConnectivity>());
-    services.registerFileChooser(std::make_shared<Unavailable<FileChooser>>());
+    services.registerFileChooser(std::make_shared<NoFileChooser>());
     services.registerTimeZone(std::make_shared<SystemTimeZone>());
     services.registerSpeechSynthesizer(std::make_shared<Unavailable<SpeechSynthesizer>>());
     services.registerShare(std::make_shared<Unavailable<ShareService>>());

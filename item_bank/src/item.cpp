@@ -240,7 +240,18 @@ Item Item::fromJson(const Json& object) {
     requireObject(object, QStringLiteral("item"));
     QString id = requireString(object, "id", QStringLiteral("item"));
     const QString where = QStringLiteral("item \"%1\"").arg(id);
+    try {
+        return read(object, std::move(id), where);
+    } catch (const FormatError& e) {
+        // Errors of nested records (choices, prompts) name the item, so an author can find it.
+        if (e.message().startsWith(where)) {
+            throw;
+        }
+        throw FormatError(where + QStringLiteral(": ") + e.message());
+    }
+}
 
+Item Item::read(const Json& object, QString id, const QString& where) {
     Json additional = Json::object();
     const auto& known = knownItemKeys();
     for (auto it = object.begin(); it != object.end(); ++it) {

@@ -143,6 +143,10 @@ struct Item {
 
     bool operator==(const Item&) const = default;
 
+  private:
+    static Item read(const Json& object, QString id, const QString& where);
+
+  public:
     // The additional key's value, or nullptr.
     const Json* extra(std::string_view key) const { return json::find(additional, key); }
 };

@@ -29,6 +29,42 @@ void fail(const QString& where, std::string_view key, const char* expected) {
                                QString::fromLatin1(expected)));
 }
 
+bool nestedTooDeeply(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+Json parse(std::string_view text, const QString& where) {
+    if (nestedTooDeeply(text)) {
+        throw FormatError(QStringLiteral("%1: not valid JSON (nested too deeply)").arg(where));
+    }
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& e) {
+        throw FormatError(
+            QStringLiteral("%1: not valid JSON (%2)").arg(where, QString::fromUtf8(e.what())));
+    }
+}
+
 qint64 truncate(const Json& number) {
     if (number.is_number_integer()) {
         if (number.is_number_unsigned()) {

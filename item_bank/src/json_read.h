@@ -25,6 +25,14 @@ std::string toStd(const QString& text);
 
 [[noreturn]] void fail(const QString& where, std::string_view key, const char* expected);
 
+// True when arrays and objects nest deeper than `limit`. Reading, copying and freeing JSON
+// recurse once per level, so text from outside is checked before it is decoded.
+bool nestedTooDeeply(std::string_view text, int limit = 100);
+
+// Decodes UTF-8 JSON text from outside. Throws FormatError naming `where` when the text is not
+// JSON or nests too deeply.
+Json parse(std::string_view text, const QString& where);
+
 // A number truncated toward zero, clamped to the range of the result type.
 qint64 truncate(const Json& number);
 int truncateToInt(const Json& number);

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 #include <functional>
 
 #include "content_pack.h"
@@ -38,7 +39,10 @@ class TestContentPack : public QObject {
   private slots:
     void readsTheWholePack() {
         PackFixture fixture;
-        const PackPtr pack = readFixture(fixture);
+        fixture.write();
+        const auto source = fixture.source();
+        const PackPtr pack = ContentPack::read(source);
+        QCOMPARE(pack->source(), std::shared_ptr<const PackSource>(source));
         QCOMPARE(pack->slug(), QStringLiteral("cogat-l7"));
         QCOMPARE(pack->title(), QStringLiteral("CogAT Level 7"));
         QCOMPARE(pack->grade(), QStringLiteral("Grade 1"));
@@ -59,7 +63,6 @@ class TestContentPack : public QObject {
                  QStringLiteral("audio/directions.mp3"));
         QCOMPARE(pack->photos(), QSet<QString>{QStringLiteral("cat")});
         QCOMPARE(pack->sizeOf(QStringLiteral("obj/cat.svg")), QSizeF(200, 150.5));
-        QCOMPARE(pack->source().get(), pack->source().get());
     }
 
     void loadFailures_data() {
@@ -109,6 +112,11 @@ class TestContentPack : public QObject {
         QTest::newRow("pack.json an array") << raw("pack.json", "[]") << "must be a JSON object";
         QTest::newRow("items.json an object") << raw("items.json", "{}") << "must be a JSON array";
         QTest::newRow("images.json an array") << raw("images.json", "[]") << "a JSON object";
+        QTest::newRow("nested too deeply")
+            << raw("items.json", "[{\"id\": \"q1\", \"x\": " + QByteArray(100000, '[') + "]}]")
+            << "nested too deeply";
+        QTest::newRow("number out of range")
+            << raw("images.json", "{\"a\": [1e400, 1]}") << "not valid JSON";
         QTest::newRow("size not numbers") << edit([](PackFixture& f) {
             f.images["obj/cat.svg"] = Json::array({"a", 1});
         }) << "\"obj/cat.svg\" must be [width, height]";
@@ -123,6 +131,9 @@ class TestContentPack : public QObject {
             << edit([](PackFixture& f) { f.items[0]["id"] = 1; }) << "string \"id\"";
         QTest::newRow("item record bad") << edit([](PackFixture& f) { f.items[1].erase("answer"); })
                                          << "item \"q2\": \"answer\" is missing";
+        QTest::newRow("choice names its item")
+            << edit([](PackFixture& f) { f.items[2]["choices"][1].erase("id"); })
+            << "item \"q3\": choice: \"id\" is missing";
         QTest::newRow("no slug") << erase("slug") << "\"slug\" is missing";
         QTest::newRow("no title") << erase("title") << "\"title\" is missing";
         QTest::newRow("grade a number") << set("grade", 1) << "\"grade\" must be a string";
@@ -441,6 +452,32 @@ class TestContentPack : public QObject {
                          "the pack says its slug is \"cogat-l7\" but it is stored as \"olsat-a\""),
                      qPrintable(e.message()));
         }
+    }
+
+    void loadReadsOffTheCallingThread() {
+        // A source that notes the thread it is read on.
+        class Recording final : public PackSource {
+          public:
+            explicit Recording(QString folder) : m_files(std::move(folder)) {}
+            QByteArray bytes(const QString& name) const override {
+                threads.append(QThread::currentThread());
+                return m_files.bytes(name);
+            }
+            QString describe(const QString& name) const override { return m_files.describe(name); }
+            std::optional<QString> pathOf(const QString& name) const override {
+                return m_files.pathOf(name);
+            }
+            mutable QList<QThread*> threads;
+
+          private:
+            FilePackSource m_files;
+        };
+        PackFixture fixture;
+        fixture.write();
+        auto source = std::make_shared<const Recording>(fixture.folder());
+        testing::wait(ContentPack::load(source));
+        QVERIFY(!source->threads.isEmpty());
+        QVERIFY(!source->threads.contains(QThread::currentThread()));
     }
 
     void loadRunsAsynchronously() {

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "host_window.h"
 
@@ -48,6 +49,8 @@ class TestHostWindow : public QObject {
         HostWindow window(EngineProject::beside(QStringLiteral(MINDWICK_BIN_DIR), {}));
         QVERIFY(window.create());
         connect(&window, &HostWindow::shown, window.view(), &QWindow::close, Qt::QueuedConnection);
+        // Should no frame ever come, end the loop with a code the test rejects.
+        QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(2); });
         QCOMPARE(QGuiApplication::exec(), 0);
         QVERIFY(!window.view()->isVisible());
     }

@@ -93,13 +93,8 @@ int item(const QString& path, QTextStream& out) {
         throw PackFileError(QStringLiteral("%1: %2").arg(path, file.errorString()));
     }
     const QByteArray bytes = file.readAll();
-    Json record;
-    try {
-        record = Json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const Json::exception& e) {
-        throw FormatError(
-            QStringLiteral("%1: not valid JSON (%2)").arg(path, QString::fromUtf8(e.what())));
-    }
+    const Json record =
+        json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())), path);
     print(out, Item::fromJson(record).toJson(), 2);
     return 0;
 }

@@ -14,12 +14,8 @@ namespace {
 
 Json decode(const PackSource& source, const QString& name) {
     const QByteArray bytes = source.bytes(name);
-    try {
-        return Json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const Json::exception& e) {
-        throw FormatError(QStringLiteral("%1: not valid JSON (%2)")
-                              .arg(source.describe(name), QString::fromUtf8(e.what())));
-    }
+    return json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                       source.describe(name));
 }
 
 void expect(bool ok, const PackSource& source, const QString& name, const char* what) {
@@ -125,7 +121,8 @@ PackPtr ContentPack::read(std::shared_ptr<const PackSource> source,
                 QStringLiteral("%1: every item must be an object with a string \"id\"")
                     .arg(itemsWhere));
         }
-        auto item = std::make_shared<const Item>(Item::fromJson(record));
+        // Built in place: an item's members are const, so a copy would be a deep one.
+        std::shared_ptr<const Item> item(new Item(Item::fromJson(record)));
         // A repeated id replaces the earlier item and keeps its place.
         const auto slot = pack->m_itemIndex.constFind(item->id);
         if (slot == pack->m_itemIndex.cend()) {
@@ -190,8 +187,8 @@ QCoro::Task<PackPtr> ContentPack::load(std::shared_ptr<const PackSource> source,
 }
 
 QCoro::Task<PackPtr> ContentPack::bundled(const AssetReader& assets, const QString& slug) {
-    // Named arguments of the exact parameter types: GCC 12 destroys converted temporaries in a
-    // co_await expression twice.
+    // Named arguments of the exact parameter types: temporaries inside a co_await expression
+    // are not safe with GCC 12.
     std::shared_ptr<const PackSource> source =
         std::make_shared<const AssetPackSource>(assets, QStringLiteral("assets/packs/") + slug);
     std::optional<QString> expectedSlug = slug;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
@@ -7,6 +8,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The platform services the host registers with the engine. The application module reaches
@@ -39,9 +41,21 @@ class Connectivity : public Service {
     virtual std::vector<ConnectionType> current() const = 0;
 };
 
+// One group of acceptable files in an open dialog.
+struct FileTypeGroup {
+    QString label;
+    QStringList mimeTypes;
+    QStringList uniformTypeIdentifiers;
+    QStringList extensions;
+};
+
 class FileChooser : public Service {
   public:
     QString kind() const override { return QStringLiteral("file chooser"); }
+    // The path the user chose to open, or none when they cancelled.
+    virtual QCoro::Task<std::optional<QString>> chooseFileToOpen(FileTypeGroup types) = 0;
+    // The path the user chose to save to, or none when they cancelled.
+    virtual QCoro::Task<std::optional<QString>> chooseFileToSave(QString suggestedName) = 0;
 };
 
 class TimeZoneService : public Service {

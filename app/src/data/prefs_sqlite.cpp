@@ -1,0 +1,185 @@
+#include "prefs_sqlite.h"
+
+#include <sqlite3.h>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace mindwick {
+
+namespace {
+
+bool isDamage(sqlite3* db) {
+    const int code = sqlite3_errcode(db) & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// One prepared statement, finalised on every path.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) : m_db(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+            fail("prepare");
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int index, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        if (sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK) {
+            fail("bind");
+        }
+    }
+    // True while there is a row.
+    bool step() {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc != SQLITE_DONE) {
+            fail("step");
+        }
+        return false;
+    }
+    QString text(int column) const {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
+        return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+    [[noreturn]] void fail(const char* what) const {
+        throw StoreError(QStringLiteral("preferences %1 failed: %2")
+                             .arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(m_db))),
+                         isDamage(m_db));
+    }
+
+  private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+void exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+        sqlite3_free(message);
+        throw StoreError(QStringLiteral("preferences database: %1").arg(text), isDamage(db));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<PrefsStore> PrefsStore::open(const QString& path) {
+    std::unique_ptr<PrefsStore> store(new PrefsStore(path));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    try {
+        store->openDatabase();
+    } catch (const StoreError& e) {
+        if (!e.damaged()) {
+            throw;
+        }
+        // Damaged or not a database: move it (and its journal files) aside and start afresh.
+        store->close();
+        const QString aside =
+            path + QStringLiteral(".damaged-") +
+            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        if (!QFile::rename(path, aside)) {
+            throw;
+        }
+        for (const char* suffix : {"-wal", "-shm"}) {
+            if (QFile::exists(path + QLatin1String(suffix))) {
+                QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
+            }
+        }
+        store->m_setAside = aside;
+        store->m_values.clear();
+        store->m_nextSequence = 0;
+        store->openDatabase();
+    }
+    return store;
+}
+
+PrefsStore::~PrefsStore() {
+    close();
+}
+
+void PrefsStore::close() {
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void PrefsStore::openDatabase() {
+    const QByteArray file = QDir::toNativeSeparators(m_path).toUtf8();
+    if (sqlite3_open_v2(file.constData(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        throw StoreError(QStringLiteral("cannot open %1").arg(m_path));
+    }
+    sqlite3_busy_timeout(m_db, 2000);
+    exec(m_db, "PRAGMA journal_mode=WAL");
+    // Each committed answer must survive the program being killed; FULL also survives a power
+    // cut in WAL mode at the price of one sync per commit.
+    exec(m_db, "PRAGMA synchronous=FULL");
+    exec(m_db,
+         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
+    // Reading every row also proves the file is a readable database.
+    Statement all(m_db, "SELECT rowid, key, value FROM prefs ORDER BY rowid");
+    while (all.step()) {
+        const qint64 rowid = all.integer(0);
+        m_values.insert(all.text(1), {rowid, all.text(2)});
+        m_nextSequence = std::max(m_nextSequence, rowid + 1);
+    }
+}
+
+QStringList PrefsStore::keys() const {
+    std::vector<std::pair<qint64, QString>> ordered;
+    ordered.reserve(std::size_t(m_values.size()));
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        ordered.emplace_back(it->first, it.key());
+    }
+    std::sort(ordered.begin(), ordered.end());
+    QStringList out;
+    out.reserve(qsizetype(ordered.size()));
+    for (auto& [sequence, key] : ordered) {
+        out.append(std::move(key));
+    }
+    return out;
+}
+
+std::optional<QString> PrefsStore::get(const QString& key) const {
+    auto it = m_values.constFind(key);
+    if (it == m_values.cend()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+void PrefsStore::set(const QString& key, const QString& value) {
+    // An upsert keeps the row (and so the key's place in the order) when the key exists.
+    Statement upsert(m_db,
+                     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value RETURNING rowid");
+    upsert.bind(1, key);
+    upsert.bind(2, value);
+    const qint64 rowid = upsert.step() ? upsert.integer(0) : m_nextSequence;
+    while (upsert.step()) {
+    }
+    m_values.insert(key, {rowid, value});
+    m_nextSequence = std::max(m_nextSequence, rowid + 1);
+}
+
+void PrefsStore::remove(const QString& key) {
+    Statement del(m_db, "DELETE FROM prefs WHERE key = ?1");
+    del.bind(1, key);
+    del.step();
+    m_values.remove(key);
+}
+
+}  // namespace mindwick

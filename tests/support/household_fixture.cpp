@@ -1,0 +1,40 @@
+#include "household_fixture.h"
+
+namespace mindwick::testing {
+
+ChildProfile child(const QString& nickname, const QString& id) {
+    return ChildProfile{.id = id,
+                        .nickname = nickname,
+                        .avatar = QStringLiteral("owl"),
+                        .photo = std::nullopt,
+                        .grade = QStringLiteral("2"),
+                        .test = QStringLiteral("cogat"),
+                        .testDate = QDate(2027, 3, 3),
+                        .createdAt = Timestamp::fromMicros(1765000000123000)};
+}
+
+Attempt attempt(const QString& childId, const QString& itemId, bool correct, const QString& id) {
+    return Attempt{.id = id,
+                   .childId = childId,
+                   .pack = QStringLiteral("cogat-l8"),
+                   .itemId = itemId,
+                   .section = QStringLiteral("verbal_analogies"),
+                   .chosen = QStringLiteral("B"),
+                   .correct = correct,
+                   .ms = 4200,
+                   .answeredAt = Timestamp::fromMicros(1765000000456789)};
+}
+
+TestResult testResult(const QString& childId, const QString& id) {
+    return TestResult{.id = id,
+                      .childId = childId,
+                      .pack = QStringLiteral("cogat-l8"),
+                      .kind = TestKind::verbal,
+                      .at = Timestamp::fromMicros(1765000000000000),
+                      .sections = {SectionScore{QStringLiteral("verbal_analogies"), 3, 5},
+                                   SectionScore{QStringLiteral("sentence_completion"), 2, 4}},
+                      .ms = 600000,
+                      .timed = true};
+}
+
+}  // namespace mindwick::testing

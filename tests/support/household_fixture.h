@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include "models.h"
+#include "test_results.h"
+
+namespace mindwick::testing {
+
+// Small records for household tests; ids have the shape the program makes.
+ChildProfile child(const QString& nickname, const QString& id = newId());
+Attempt attempt(const QString& childId, const QString& itemId, bool correct = true,
+                const QString& id = newId());
+TestResult testResult(const QString& childId, const QString& id = newId());
+
+}  // namespace mindwick::testing
