@@ -17,7 +17,7 @@ apt_packages=(
   qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects
   qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qtmultimedia
   # libraries
-  qcoro-qt6-dev nlohmann-json3-dev libzip-dev libssl-dev libsqlite3-dev
+  qcoro-qt6-dev nlohmann-json3-dev libsimdjson-dev libzip-dev libssl-dev libsqlite3-dev
   libespeak-ng-dev espeak-ng-data libbenchmark-dev
   # running without a display, screenshots
   xvfb xauth

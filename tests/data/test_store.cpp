@@ -72,7 +72,7 @@ class TestStore : public QObject {
         const Json copy = safeCopyOf(*store);
         QCOMPARE(copy.size(), std::size_t(3));
         for (const QString& key : store->prefs().keys()) {
-            QCOMPARE(QString::fromStdString(copy[key.toStdString()].get<std::string>()),
+            QCOMPARE(QByteArray::fromStdString(copy[key.toStdString()].get<std::string>()),
                      *store->prefs().get(key));
         }
         QVERIFY(!QFile::exists(*store->safeCopyPath() + ".tmp"));
@@ -155,13 +155,72 @@ class TestStore : public QObject {
         {
             auto prefs = PrefsStore::open(dir.filePath(LocalStore::kPrefsFile));
             prefs->set(LocalStore::attemptsKey(a),
-                       "[ \n" + QString::fromStdString(first.toJson().dump(2)) + " \n]\n");
+                       "[ \n" + QByteArray::fromStdString(first.toJson().dump(2)) + " \n]\n");
         }
         auto store = LocalStore::openIn(dir.path());
         store->addAttempt(attempt(a, "q2"));
-        const QByteArray text = store->prefs().get(LocalStore::attemptsKey(a))->toUtf8();
+        const QByteArray text = *store->prefs().get(LocalStore::attemptsKey(a));
         QVERIFY(Json::accept(text.constBegin(), text.constEnd()));
         QCOMPARE(itemIds(store->attempts(a)), (QStringList{"q1", "q2"}));
+    }
+
+    // Long histories are read by a faster parser than single records; both must accept and
+    // refuse the same records.
+    void historyReadsLikeSingleRecords_data() {
+        QTest::addColumn<QByteArray>("record");
+        const Json base =
+            attempt(QStringLiteral("0b5e3f4a-1c2d-4e5f-8a9b-0c1d2e3f4a5b"), "q1").toJson();
+        auto with = [&](const char* key, const Json& value) {
+            Json r = base;
+            r[key] = value;
+            return QByteArray::fromStdString(r.dump());
+        };
+        auto without = [&](const char* key) {
+            Json r = base;
+            r.erase(key);
+            return QByteArray::fromStdString(r.dump());
+        };
+        QTest::newRow("as written") << QByteArray::fromStdString(base.dump());
+        QTest::newRow("fractional ms") << with("ms", 12.9);
+        QTest::newRow("negative fractional ms") << with("ms", -3.5);
+        QTest::newRow("huge ms") << with("ms", 1e30);
+        QTest::newRow("largest unsigned ms") << with("ms", std::uint64_t(-1));
+        QTest::newRow("ms as text") << with("ms", "12");
+        QTest::newRow("correct as 1") << with("correct", 1);
+        QTest::newRow("no chosen") << without("chosen");
+        QTest::newRow("null id") << with("id", nullptr);
+        QTest::newRow("offset time") << with("answered_at", "2025-03-03T10:00:00+02:00");
+        QTest::newRow("local time") << with("answered_at", "2025-03-03 10:00");
+        QTest::newRow("not a time") << with("answered_at", "soon");
+        QTest::newRow("unicode text") << with("item_id", "zoë ☃ 🦉");
+        QTest::newRow("extra key") << with("mood", "happy");
+    }
+
+    void historyReadsLikeSingleRecords() {
+        QFETCH(QByteArray, record);
+        std::optional<Attempt> single;
+        QString singleError;
+        try {
+            single.emplace(Attempt::fromJson(Json::parse(record.toStdString())));
+        } catch (const FormatError& e) {
+            singleError = e.message();
+        }
+        QTemporaryDir dir;
+        const QString childId = newId();
+        {
+            auto prefs = PrefsStore::open(dir.filePath(LocalStore::kPrefsFile));
+            prefs->set(LocalStore::attemptsKey(childId), "[" + record + "]");
+        }
+        auto store = LocalStore::openIn(dir.path());
+        try {
+            const auto history = store->attempts(childId);
+            QVERIFY2(single, qPrintable(singleError));
+            QCOMPARE(history.size(), std::size_t(1));
+            QVERIFY(history.front() == *single);
+        } catch (const FormatError& e) {
+            QVERIFY2(!single, qPrintable(e.message()));
+            QCOMPARE(e.message(), singleError);
+        }
     }
 
     void testResultsAndSavedSets() {
@@ -175,22 +234,22 @@ class TestStore : public QObject {
 
         QCOMPARE(store->saved(a), QStringList());
         store->setSaved(a, {});
-        QCOMPARE(*store->prefs().get(LocalStore::savedKey(a)), QStringLiteral("[]"));
+        QCOMPARE(*store->prefs().get(LocalStore::savedKey(a)), QByteArray("[]"));
         store->setSaved(a, {"q2", "q1", "q2"});
-        QCOMPARE(*store->prefs().get(LocalStore::savedKey(a)), QStringLiteral(R"(["q2","q1"])"));
+        QCOMPARE(*store->prefs().get(LocalStore::savedKey(a)), QByteArray(R"(["q2","q1"])"));
         QCOMPARE(store->saved(a), (QStringList{"q2", "q1"}));
     }
 
     void damagedValuesAreReportedNotRepaired_data() {
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("not JSON") << "[{\"id\":";
-        QTest::newRow("an object") << "{}";
-        QTest::newRow("element not an object") << "[1]";
-        QTest::newRow("record missing a key") << "[{\"id\": \"x\"}]";
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("not JSON") << QByteArray("[{\"id\":");
+        QTest::newRow("an object") << QByteArray("{}");
+        QTest::newRow("element not an object") << QByteArray("[1]");
+        QTest::newRow("record missing a key") << QByteArray("[{\"id\": \"x\"}]");
     }
 
     void damagedValuesAreReportedNotRepaired() {
-        QFETCH(QString, stored);
+        QFETCH(QByteArray, stored);
         QTemporaryDir dir;
         const QString a = newId();
         {
@@ -256,7 +315,7 @@ class TestStore : public QObject {
         {
             auto prefs = PrefsStore::open(dir.filePath(LocalStore::kPrefsFile));
             for (const QString& key : keptKeys) {
-                prefs->set(key, "{}");
+                prefs->set(key, QByteArray("{}"));
             }
         }
         auto store = LocalStore::openIn(dir.path());

@@ -28,10 +28,11 @@ class Statement {
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    void bind(int index, const QString& text) {
-        const QByteArray utf8 = text.toUtf8();
-        if (sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()),
-                              SQLITE_TRANSIENT) != SQLITE_OK) {
+    void bind(int index, const QString& text) { bind(index, text.toUtf8()); }
+    // The bytes must outlive the statement's next step.
+    void bind(int index, const QByteArray& utf8) {
+        if (sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK) {
             fail("bind");
         }
     }
@@ -46,10 +47,11 @@ class Statement {
         }
         return false;
     }
-    QString text(int column) const {
+    QByteArray bytes(int column) const {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
-        return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+        return QByteArray(data, sqlite3_column_bytes(m_stmt, column));
     }
+    QString text(int column) const { return QString::fromUtf8(bytes(column)); }
     qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
     [[noreturn]] void fail(const char* what) const {
@@ -133,7 +135,7 @@ void PrefsStore::openDatabase() {
     Statement all(m_db, "SELECT rowid, key, value FROM prefs ORDER BY rowid");
     while (all.step()) {
         const qint64 rowid = all.integer(0);
-        m_values.insert(all.text(1), {rowid, all.text(2)});
+        m_values.insert(all.text(1), {rowid, all.bytes(2)});
         m_nextSequence = std::max(m_nextSequence, rowid + 1);
     }
 }
@@ -153,7 +155,7 @@ QStringList PrefsStore::keys() const {
     return out;
 }
 
-std::optional<QString> PrefsStore::get(const QString& key) const {
+std::optional<QByteArray> PrefsStore::get(const QString& key) const {
     auto it = m_values.constFind(key);
     if (it == m_values.cend()) {
         return std::nullopt;
@@ -161,7 +163,7 @@ std::optional<QString> PrefsStore::get(const QString& key) const {
     return it->second;
 }
 
-void PrefsStore::set(const QString& key, const QString& value) {
+void PrefsStore::set(const QString& key, const QByteArray& value) {
     // An upsert keeps the row (and so the key's place in the order) when the key exists.
     Statement upsert(m_db,
                      "INSERT INTO prefs(key, value) VALUES(?1, ?2) "

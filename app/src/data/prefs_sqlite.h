@@ -43,10 +43,11 @@ class PrefsStore {
 
     // All keys, in insertion order.
     QStringList keys() const;
-    std::optional<QString> get(const QString& key) const;
+    // Values are UTF-8 text.
+    std::optional<QByteArray> get(const QString& key) const;
     bool contains(const QString& key) const { return m_values.contains(key); }
     // Throws StoreError; memory is changed only after the database committed.
-    void set(const QString& key, const QString& value);
+    void set(const QString& key, const QByteArray& value);
     void remove(const QString& key);
 
   private:
@@ -58,7 +59,7 @@ class PrefsStore {
     std::optional<QString> m_setAside;
     sqlite3* m_db = nullptr;
     // key -> (insertion sequence, value); the sequence orders keys() like the table's rowid.
-    QHash<QString, std::pair<qint64, QString>> m_values;
+    QHash<QString, std::pair<qint64, QByteArray>> m_values;
     qint64 m_nextSequence = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "store.h"
 
+#include <simdjson.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,14 +17,57 @@ namespace mindwick {
 namespace {
 
 const QString kPrefix = QStringLiteral("mw.");
+const QString kAttempt = QStringLiteral("attempt");
 
-Json decode(const QString& text, const QString& key) {
-    const QByteArray utf8 = text.toUtf8();
-    return json::parse(std::string_view(utf8.constData(), std::size_t(utf8.size())), key);
+Json decode(const QByteArray& text, const QString& key) {
+    return json::parse(std::string_view(text.constData(), std::size_t(text.size())), key);
 }
 
-QString encode(const Json& value) {
-    return QString::fromStdString(value.dump());
+QByteArray encode(const Json& value) {
+    return QByteArray::fromStdString(value.dump());
+}
+
+// Appends `text` as the inside of a JSON string.
+void appendEscaped(QByteArray& out, QByteArrayView text) {
+    static const char* const hex = "0123456789abcdef";
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(text.sliced(run, i - run));
+        run = i + 1;
+        switch (c) {
+            case '"':
+                out.append("\\\"", 2);
+                break;
+            case '\\':
+                out.append("\\\\", 2);
+                break;
+            case '\n':
+                out.append("\\n", 2);
+                break;
+            case '\r':
+                out.append("\\r", 2);
+                break;
+            case '\t':
+                out.append("\\t", 2);
+                break;
+            default: {
+                const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+                out.append(escape, 6);
+            }
+        }
+    }
+    out.append(text.sliced(run));
+}
+
+QByteArray escaped(QByteArrayView text) {
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 8 + 16);
+    appendEscaped(out, text);
+    return out;
 }
 
 bool flushToDisk(QFile& file) {
@@ -35,6 +79,84 @@ bool flushToDisk(QFile& file) {
 #else
     return ::fsync(file.handle()) == 0;
 #endif
+}
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A child's whole answer history, read with the same rules as Attempt::fromJson. Histories
+// grow to tens of thousands of answers and are read at start and after changes, so this uses
+// a much faster parser than the general one.
+std::vector<Attempt> decodeAttemptHistory(const QByteArray& text, const QString& key) {
+    thread_local simdjson::dom::parser parser;
+    const simdjson::padded_string padded(text.constData(), std::size_t(text.size()));
+    simdjson::dom::element document;
+    if (const auto error = parser.parse(padded).get(document)) {
+        throw FormatError(QStringLiteral("%1: not valid JSON (%2)")
+                              .arg(key, QString::fromUtf8(simdjson::error_message(error))));
+    }
+    simdjson::dom::array records;
+    if (document.get_array().get(records)) {
+        throw FormatError(QStringLiteral("%1: must be a JSON array").arg(key));
+    }
+    std::vector<Attempt> out;
+    out.reserve(records.size());
+    for (simdjson::dom::element element : records) {
+        simdjson::dom::object record;
+        if (element.get_object().get(record)) {
+            throw FormatError(QStringLiteral("%1: every element must be an object").arg(key));
+        }
+        auto field = [&](const char* name) {
+            simdjson::dom::element value;
+            if (record.at_key(name).get(value)) {
+                json::fail(kAttempt, name, "is missing");
+            }
+            return value;
+        };
+        auto text = [&](const char* name) {
+            std::string_view value;
+            if (field(name).get_string().get(value)) {
+                json::fail(kAttempt, name, "must be a string");
+            }
+            return fromUtf8(value);
+        };
+        QString id = text("id");
+        QString childId = text("child_id");
+        QString pack = text("pack");
+        QString itemId = text("item_id");
+        QString section = text("section");
+        QString chosen = text("chosen");
+        bool correct = false;
+        if (field("correct").get_bool().get(correct)) {
+            json::fail(kAttempt, "correct", "must be true or false");
+        }
+        const simdjson::dom::element ms = field("ms");
+        qint64 millis = 0;
+        if (ms.is_int64()) {
+            millis = ms.get_int64().value_unsafe();
+        } else if (ms.is_uint64()) {
+            millis = json::truncate(Json(ms.get_uint64().value_unsafe()));
+        } else if (ms.is_double()) {
+            millis = json::truncate(Json(ms.get_double().value_unsafe()));
+        } else {
+            json::fail(kAttempt, "ms", "must be a number");
+        }
+        const std::optional<Timestamp> at = Timestamp::parseIso(text("answered_at"));
+        if (!at) {
+            json::fail(kAttempt, "answered_at", "must be an ISO 8601 time");
+        }
+        out.push_back(Attempt{.id = std::move(id),
+                              .childId = std::move(childId),
+                              .pack = std::move(pack),
+                              .itemId = std::move(itemId),
+                              .section = std::move(section),
+                              .chosen = std::move(chosen),
+                              .correct = correct,
+                              .ms = millis,
+                              .answeredAt = *at});
+    }
+    return out;
 }
 
 }  // namespace
@@ -74,7 +196,7 @@ void LocalStore::recover() {
         for (auto it = copy.begin(); it != copy.end(); ++it) {
             const QString key = QString::fromStdString(it.key());
             if (key.startsWith(kPrefix) && it.value().is_string()) {
-                m_prefs->set(key, json::toQString(it.value()));
+                m_prefs->set(key, QByteArray::fromStdString(it.value().get<std::string>()));
             }
         }
     } catch (const std::exception&) {
@@ -87,17 +209,28 @@ void LocalStore::writeSafeCopy() {
         return;
     }
     try {
-        Json copy = Json::object();
-        for (const QString& key : householdKeys()) {
-            copy[key.toStdString()] = m_prefs->get(key).value_or(QString()).toStdString();
+        QByteArray text = "{";
+        const QStringList keys = householdKeys();
+        for (const QString& key : keys) {
+            auto it = m_escaped.find(key);
+            if (it == m_escaped.end()) {
+                it = m_escaped.insert(key, escaped(m_prefs->get(key).value_or(QByteArray())));
+            }
+            if (text.size() > 1) {
+                text += ',';
+            }
+            text += '"';
+            appendEscaped(text, key.toUtf8());
+            text += "\":\"";
+            text += *it;
+            text += '"';
         }
-        const std::string text = copy.dump();
+        text += '}';
         const QString temporary = *m_safeCopyPath + QStringLiteral(".tmp");
         QDir().mkpath(QFileInfo(temporary).absolutePath());
         QFile file(temporary);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-            !flushToDisk(file)) {
+            file.write(text) != text.size() || !flushToDisk(file)) {
             file.close();
             QFile::remove(temporary);
             return;
@@ -114,19 +247,21 @@ void LocalStore::writeSafeCopy() {
     }
 }
 
-void LocalStore::set(const QString& key, const QString& text) {
+void LocalStore::set(const QString& key, const QByteArray& text) {
     m_prefs->set(key, text);
+    m_escaped.remove(key);
     writeSafeCopy();
 }
 
 void LocalStore::remove(const QString& key) {
     m_prefs->remove(key);
     m_attemptCache.remove(key);
+    m_escaped.remove(key);
     writeSafeCopy();
 }
 
 Json LocalStore::list(const QString& key) const {
-    Json array = decode(m_prefs->get(key).value_or(QStringLiteral("[]")), key);
+    Json array = decode(m_prefs->get(key).value_or(QByteArrayLiteral("[]")), key);
     if (!array.is_array()) {
         throw FormatError(QStringLiteral("%1: must be a JSON array").arg(key));
     }
@@ -140,7 +275,7 @@ Json LocalStore::list(const QString& key) const {
 
 Json LocalStore::settings() const {
     const Json map =
-        decode(m_prefs->get(kSettingsKey).value_or(QStringLiteral("{}")), kSettingsKey);
+        decode(m_prefs->get(kSettingsKey).value_or(QByteArrayLiteral("{}")), kSettingsKey);
     if (!map.is_object()) {
         throw FormatError(QStringLiteral("%1: must be a JSON object").arg(kSettingsKey));
     }
@@ -189,24 +324,19 @@ void LocalStore::deleteChild(const QString& id) {
     remove(savedKey(id));
 }
 
-const std::vector<Attempt>& LocalStore::cachedAttempts(const QString& key) const {
-    const QString text = m_prefs->get(key).value_or(QStringLiteral("[]"));
+LocalStore::AttemptCache& LocalStore::cachedAttempts(const QString& key) const {
+    const QByteArray text = m_prefs->get(key).value_or(QByteArrayLiteral("[]"));
     auto it = m_attemptCache.find(key);
     if (it != m_attemptCache.end() && it->text == text) {
-        return it->attempts;
+        return *it;
     }
-    std::vector<Attempt> attempts;
-    const Json records = list(key);
-    attempts.reserve(records.size());
-    for (const Json& record : records) {
-        attempts.push_back(Attempt::fromJson(record));
-    }
+    std::vector<Attempt> attempts = decodeAttemptHistory(text, key);
     m_attemptCache.remove(key);
-    return m_attemptCache.insert(key, AttemptCache{text, std::move(attempts)})->attempts;
+    return *m_attemptCache.insert(key, AttemptCache{text, std::move(attempts)});
 }
 
 std::vector<Attempt> LocalStore::attempts(const QString& childId) const {
-    return cachedAttempts(attemptsKey(childId));
+    return cachedAttempts(attemptsKey(childId)).attempts;
 }
 
 void LocalStore::append(const QString& key, const std::vector<Json>& records) {
@@ -233,25 +363,25 @@ void LocalStore::addAttempts(const std::vector<Attempt>& attempts) {
     }
     for (const QString& childId : order) {
         const QString key = attemptsKey(childId);
-        // The stored history is read (and checked) through the cache, then the new records
-        // are appended to its text instead of re-encoding thousands of answers.
-        const std::vector<Attempt>& stored = cachedAttempts(key);
-        QString text = m_prefs->get(key).value_or(QStringLiteral("[]")).trimmed();
+        // The stored history is read (and checked) through the cache; the new records are
+        // appended to its text instead of re-encoding thousands of answers.
+        AttemptCache& cache = cachedAttempts(key);
+        QByteArray text = cache.text.trimmed();
         text.chop(1);  // the closing bracket
-        bool first = stored.empty();
-        std::vector<Attempt> updated = stored;
+        bool first = cache.attempts.empty();
         for (const Attempt* a : groups[childId]) {
             if (!first) {
-                text += u',';
+                text += ',';
             }
             first = false;
             text += encode(a->toJson());
-            updated.push_back(*a);
         }
-        text += u']';
+        text += ']';
         set(key, text);
-        m_attemptCache.remove(key);
-        m_attemptCache.insert(key, AttemptCache{text, std::move(updated)});
+        for (const Attempt* a : groups[childId]) {
+            cache.attempts.push_back(*a);
+        }
+        cache.text = text;
     }
 }
 
@@ -271,7 +401,7 @@ void LocalStore::addTestResult(const TestResult& result) {
 
 QStringList LocalStore::saved(const QString& childId) const {
     const QString key = savedKey(childId);
-    const Json array = decode(m_prefs->get(key).value_or(QStringLiteral("[]")), key);
+    const Json array = decode(m_prefs->get(key).value_or(QByteArrayLiteral("[]")), key);
     if (!array.is_array()) {
         throw FormatError(QStringLiteral("%1: must be a JSON array").arg(key));
     }

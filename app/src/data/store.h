@@ -63,7 +63,8 @@ class LocalStore {
     void deleteAll();
 
     // The two steps every write goes through: change the preferences, then rewrite the safe copy.
-    void set(const QString& key, const QString& text);
+    // Values are UTF-8 JSON text.
+    void set(const QString& key, const QByteArray& text);
     void remove(const QString& key);
 
     const PrefsStore& prefs() const { return *m_prefs; }
@@ -84,14 +85,17 @@ class LocalStore {
     // Decoded attempts per key, valid while the stored text is the one they were read from;
     // a child's history is long and is read after every answer.
     struct AttemptCache {
-        QString text;
+        QByteArray text;
         std::vector<Attempt> attempts;
     };
-    const std::vector<Attempt>& cachedAttempts(const QString& key) const;
+    AttemptCache& cachedAttempts(const QString& key) const;
 
     std::unique_ptr<PrefsStore> m_prefs;
     std::optional<QString> m_safeCopyPath;
     mutable QHash<QString, AttemptCache> m_attemptCache;
+    // Each household key's value escaped as a JSON string, so rewriting the safe copy after a
+    // change escapes only what changed.
+    QHash<QString, QByteArray> m_escaped;
 };
 
 }  // namespace mindwick
