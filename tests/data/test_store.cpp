@@ -29,6 +29,20 @@ Json safeCopyOf(const LocalStore& store) {
     return Json::parse(bytes.constBegin(), bytes.constEnd());
 }
 
+// The safe copy holds exactly the preferences' household keys and values.
+bool safeCopyMatches(const LocalStore& store) {
+    const Json copy = safeCopyOf(store);
+    QStringList keys;
+    for (auto it = copy.begin(); it != copy.end(); ++it) {
+        const QString key = QString::fromStdString(it.key());
+        keys << key;
+        if (QByteArray::fromStdString(it.value().get<std::string>()) != store.prefs().get(key)) {
+            return false;
+        }
+    }
+    return keys == store.prefs().keys();
+}
+
 QStringList ids(const std::vector<ChildProfile>& children) {
     QStringList out;
     for (const ChildProfile& c : children) {
@@ -138,6 +152,15 @@ class TestStore : public QObject {
             {attempt(b, "b1"), attempt(a, "a1"), attempt(b, "b2"), attempt(a, "a2")});
         QCOMPARE(itemIds(store->attempts(a)), (QStringList{"a0", "a1", "a2"}));
         QCOMPARE(itemIds(store->attempts(b)), (QStringList{"b1", "b2"}));
+        // Texts that need escaping in the safe copy, appended one after another.
+        const QString awkward =
+            QString::fromUtf8("quote\" back\\ line\n tab\t bell\x01 é ☃ 🦉");
+        store->addAttempt(attempt(b, awkward));
+        store->addAttempt(attempt(b, awkward + awkward));
+        QVERIFY(safeCopyMatches(*store));
+        QCOMPARE(store->attempts(b).back().itemId, awkward + awkward);
+        store->addAttempts({attempt(b, "b5")});
+        QVERIFY(safeCopyMatches(*store));
         // Nothing is de-duplicated, and the stored text is one valid array.
         const Attempt again = store->attempts(a).front();
         store->addAttempt(again);
@@ -145,6 +168,7 @@ class TestStore : public QObject {
         store.reset();
         auto reopened = LocalStore::openIn(dir.path());
         QCOMPARE(itemIds(reopened->attempts(a)), (QStringList{"a0", "a1", "a2", "a0"}));
+        QCOMPARE(reopened->attempts(b).size(), std::size_t(5));
         QVERIFY(reopened->attempts(a).back() == again);
     }
 

@@ -28,14 +28,23 @@ class Statement {
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    void bind(int index, const QString& text) { bind(index, text.toUtf8()); }
-    // The bytes must outlive the statement's next step.
-    void bind(int index, const QByteArray& utf8) {
+    // SQLite keeps its own copy of the text.
+    void bind(int index, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        bindText(index, utf8, SQLITE_TRANSIENT);
+    }
+    // The bytes are not copied: they must stay unchanged until the statement is finalised.
+    void bindUnowned(int index, const QByteArray& utf8) { bindText(index, utf8, SQLITE_STATIC); }
+
+  private:
+    void bindText(int index, const QByteArray& utf8, sqlite3_destructor_type lifetime) {
         if (sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
-                                SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK) {
+                                lifetime, SQLITE_UTF8) != SQLITE_OK) {
             fail("bind");
         }
     }
+
+  public:
     // True while there is a row.
     bool step() {
         const int rc = sqlite3_step(m_stmt);
@@ -125,6 +134,9 @@ void PrefsStore::openDatabase() {
         throw StoreError(QStringLiteral("cannot open %1").arg(m_path));
     }
     sqlite3_busy_timeout(m_db, 2000);
+    // Answer histories are megabytes of text in one value; large pages keep each rewrite to a
+    // few dozen page writes. (Takes effect when the file is created.)
+    exec(m_db, "PRAGMA page_size=65536");
     exec(m_db, "PRAGMA journal_mode=WAL");
     // Each committed answer must survive the program being killed; FULL also survives a power
     // cut in WAL mode at the price of one sync per commit.
@@ -169,7 +181,7 @@ void PrefsStore::set(const QString& key, const QByteArray& value) {
                      "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value RETURNING rowid");
     upsert.bind(1, key);
-    upsert.bind(2, value);
+    upsert.bindUnowned(2, value);
     const qint64 rowid = upsert.step() ? upsert.integer(0) : m_nextSequence;
     while (upsert.step()) {
     }

@@ -30,42 +30,45 @@ QByteArray encode(const Json& value) {
 // Appends `text` as the inside of a JSON string.
 void appendEscaped(QByteArray& out, QByteArrayView text) {
     static const char* const hex = "0123456789abcdef";
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 6);  // the most any byte can grow
+    char* to = out.data() + start;
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 0x20 && c != '"' && c != '\\') {
+            *to++ = byte;
             continue;
         }
-        out.append(text.sliced(run, i - run));
-        run = i + 1;
+        *to++ = '\\';
         switch (c) {
             case '"':
-                out.append("\\\"", 2);
+                *to++ = '"';
                 break;
             case '\\':
-                out.append("\\\\", 2);
+                *to++ = '\\';
                 break;
             case '\n':
-                out.append("\\n", 2);
+                *to++ = 'n';
                 break;
             case '\r':
-                out.append("\\r", 2);
+                *to++ = 'r';
                 break;
             case '\t':
-                out.append("\\t", 2);
+                *to++ = 't';
                 break;
-            default: {
-                const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-                out.append(escape, 6);
-            }
+            default:
+                *to++ = 'u';
+                *to++ = '0';
+                *to++ = '0';
+                *to++ = hex[c >> 4];
+                *to++ = hex[c & 15];
         }
     }
-    out.append(text.sliced(run));
+    out.resize(to - out.data());
 }
 
 QByteArray escaped(QByteArrayView text) {
     QByteArray out;
-    out.reserve(text.size() + text.size() / 8 + 16);
     appendEscaped(out, text);
     return out;
 }
@@ -209,28 +212,31 @@ void LocalStore::writeSafeCopy() {
         return;
     }
     try {
-        QByteArray text = "{";
-        const QStringList keys = householdKeys();
-        for (const QString& key : keys) {
+        const QString temporary = *m_safeCopyPath + QStringLiteral(".tmp");
+        QDir().mkpath(QFileInfo(temporary).absolutePath());
+        QFile file(temporary);
+        bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        // Written piece by piece: the values are megabytes, and joining them first would copy
+        // them all once more.
+        auto put = [&](QByteArrayView bytes) {
+            ok = ok && file.write(bytes.data(), bytes.size()) == bytes.size();
+        };
+        put("{");
+        bool first = true;
+        for (const QString& key : householdKeys()) {
             auto it = m_escaped.find(key);
             if (it == m_escaped.end()) {
                 it = m_escaped.insert(key, escaped(m_prefs->get(key).value_or(QByteArray())));
             }
-            if (text.size() > 1) {
-                text += ',';
-            }
-            text += '"';
-            appendEscaped(text, key.toUtf8());
-            text += "\":\"";
-            text += *it;
-            text += '"';
+            put(first ? "\"" : ",\"");
+            first = false;
+            put(escaped(key.toUtf8()));
+            put("\":\"");
+            put(*it);
+            put("\"");
         }
-        text += '}';
-        const QString temporary = *m_safeCopyPath + QStringLiteral(".tmp");
-        QDir().mkpath(QFileInfo(temporary).absolutePath());
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(text) != text.size() || !flushToDisk(file)) {
+        put("}");
+        if (!ok || !flushToDisk(file)) {
             file.close();
             QFile::remove(temporary);
             return;
@@ -248,8 +254,17 @@ void LocalStore::writeSafeCopy() {
 }
 
 void LocalStore::set(const QString& key, const QByteArray& text) {
+    setWithEscaped(key, text, std::nullopt);
+}
+
+void LocalStore::setWithEscaped(const QString& key, const QByteArray& text,
+                                std::optional<QByteArray> escapedText) {
     m_prefs->set(key, text);
-    m_escaped.remove(key);
+    if (escapedText) {
+        m_escaped.insert(key, std::move(*escapedText));
+    } else {
+        m_escaped.remove(key);
+    }
     writeSafeCopy();
 }
 
@@ -366,8 +381,13 @@ void LocalStore::addAttempts(const std::vector<Attempt>& attempts) {
         // The stored history is read (and checked) through the cache; the new records are
         // appended to its text instead of re-encoding thousands of answers.
         AttemptCache& cache = cachedAttempts(key);
-        QByteArray text = cache.text.trimmed();
-        text.chop(1);  // the closing bracket
+        qsizetype bracket = cache.text.size() - 1;  // the closing bracket, after any spaces
+        while (bracket > 0 && cache.text[bracket] != ']') {
+            --bracket;
+        }
+        QByteArray text;
+        text.reserve(bracket + qsizetype(groups[childId].size()) * 512 + 1);
+        text.append(cache.text.constData(), bracket);
         bool first = cache.attempts.empty();
         for (const Attempt* a : groups[childId]) {
             if (!first) {
@@ -377,7 +397,15 @@ void LocalStore::addAttempts(const std::vector<Attempt>& attempts) {
             text += encode(a->toJson());
         }
         text += ']';
-        set(key, text);
+        // Our own texts end in the bracket, so the escaped form of the new text is the old
+        // one without its bracket plus the escaped appended part.
+        std::optional<QByteArray> escapedText;
+        const auto known = m_escaped.constFind(key);
+        if (known != m_escaped.cend() && cache.text.endsWith(']') && known->endsWith(']')) {
+            escapedText = known->chopped(1);
+            appendEscaped(*escapedText, QByteArrayView(text).sliced(cache.text.size() - 1));
+        }
+        setWithEscaped(key, text, std::move(escapedText));
         for (const Attempt* a : groups[childId]) {
             cache.attempts.push_back(*a);
         }

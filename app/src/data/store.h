@@ -75,6 +75,9 @@ class LocalStore {
         : m_prefs(std::move(prefs)), m_safeCopyPath(std::move(safeCopyPath)) {}
 
     void recover();
+    // set() with the value's escaped form for the safe copy when it is already known.
+    void setWithEscaped(const QString& key, const QByteArray& text,
+                        std::optional<QByteArray> escapedText);
     void writeSafeCopy();
     QStringList householdKeys() const;
     // The elements of the JSON array under `key` ("[]" when missing), each an object.
