@@ -34,4 +34,27 @@ T wait(QCoro::Task<T> task) {
     return std::move(*result);
 }
 
+// The same for a task without a result.
+inline void wait(QCoro::Task<void> task) {
+    QEventLoop loop;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    QCoro::Task<> running = runner();
+    if (!done) {
+        loop.exec();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
 }  // namespace mindwick::testing

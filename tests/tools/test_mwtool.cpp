@@ -1,4 +1,8 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "json_read.h"
@@ -24,6 +28,11 @@ Run mwtool(const QStringList& arguments) {
 
 QString fixture(const char* path) {
     return QStringLiteral(MINDWICK_FIXTURES_DIR "/") + path;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -115,6 +124,45 @@ class TestMwtool : public QObject {
         const Run run = mwtool({QStringLiteral("slug"), test, grade});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(QString::fromUtf8(run.out), slug + u'\n');
+    }
+
+    void publishAndDownloadThroughTheLocalSite() {
+        QTemporaryDir site, installed;
+        QDir().mkpath(site.filePath("packs"));
+        Run run = mwtool({"zip-pack", fixture("packs/good"), site.filePath("packs/olsat-b.zip")});
+        QCOMPARE(run.exitCode, 0);
+        run = mwtool({"catalogue", site.path()});
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray index = readFile(site.filePath("packs/index.json"));
+        const Json catalogue = Json::parse(index.toStdString());
+        QVERIFY(catalogue["packs"][0]["slug"] == Json("olsat-b"));
+        QCOMPARE(catalogue["packs"][0]["bytes"].get<qint64>(),
+                 QFileInfo(site.filePath("packs/olsat-b.zip")).size());
+
+        QProcess server;
+        server.start(QStringLiteral(MINDWICK_BIN_DIR "/mwsite"), {site.path()});
+        QVERIFY(server.waitForReadyRead(10000));
+        const QString line = QString::fromUtf8(server.readLine()).trimmed();
+        const QString address = line.section(u' ', -1);
+        QVERIFY2(address.startsWith("http://127.0.0.1:"), qPrintable(line));
+
+        run = mwtool({"download", "--site", address, "--installed", installed.path(), "olsat-b"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("100%"), run.out.constData());
+        QVERIFY(run.out.endsWith("installed olsat-b " +
+                                 catalogue["packs"][0]["version"].get<std::string>() + "\n"));
+        QVERIFY(QFileInfo::exists(installed.filePath("olsat-b/pack.json")));
+
+        run = mwtool({"download", "--site", address, "--installed", installed.path(), "nnat-f"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("This practice set is not available to download.\n"));
+        run = mwtool({"download", "--site", "http://example.org/", "--installed", installed.path(),
+                      "olsat-b"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.startsWith("error: "));
+        server.kill();
+        server.waitForFinished();
     }
 
     void usageOnWrongArguments() {

@@ -4,7 +4,16 @@
 #include <algorithm>
 #include <set>
 
+#include <zip.h>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
 #include "content_pack.h"
+#include "pack_library.h"
+#include "sha256.h"
+#include "site_address.h"
 #include "specs.h"
 
 namespace mindwick::tool {
@@ -15,7 +24,12 @@ const char* const kUsage =
     "usage:\n"
     "  mwtool check-pack DIR     load a pack folder and describe it as JSON\n"
     "  mwtool item FILE          read one item record and write it back\n"
-    "  mwtool slug TEST GRADE    the pack name for a test and a grade\n";
+    "  mwtool slug TEST GRADE    the pack name for a test and a grade\n"
+    "  mwtool zip-pack DIR OUT.zip\n"
+    "                            zip a pack folder for publishing\n"
+    "  mwtool catalogue SITE_DIR write SITE_DIR/packs/index.json for the zips in SITE_DIR/packs\n"
+    "  mwtool download --site URL --installed DIR SLUG\n"
+    "                            download and install a pack as the program does\n";
 
 std::string utf8(const QString& s) {
     return s.toStdString();
@@ -113,6 +127,175 @@ int slug(const QString& testName, const QString& grade, QTextStream& out) {
     return 0;
 }
 
+// Runs a task to its end in a nested event loop, raising its failure.
+template <typename Task>
+void runToEnd(Task task) {
+    QEventLoop loop;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    QCoro::Task<void> running = runner();
+    if (!done) {
+        loop.exec();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+void writeZip(const QString& out, const QList<std::pair<QString, QString>>& files) {
+    int error = 0;
+    zip_t* archive = zip_open(out.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) {
+        throw PackFileError(out + QStringLiteral(": cannot be created"));
+    }
+    for (const auto& [name, path] : files) {
+        zip_source_t* source = zip_source_file(archive, path.toUtf8().constData(), 0, -1);
+        const zip_int64_t index =
+            source ? zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)
+                   : -1;
+        if (index < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            throw PackFileError(path + QStringLiteral(": cannot be zipped"));
+        }
+        zip_file_set_mtime(archive, zip_uint64_t(index), 0, 0);  // reproducible zips
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        throw PackFileError(out + QStringLiteral(": cannot be written"));
+    }
+}
+
+// One entry's content from an in-memory zip.
+QByteArray zipEntry(const QByteArray& zipBytes, const QString& name) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_buffer_create(zipBytes.constData(), zip_uint64_t(zipBytes.size()), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!archive) {
+        zip_source_free(source);
+        throw FormatError(QStringLiteral("not a zip file"));
+    }
+    QByteArray content;
+    zip_file_t* file = zip_fopen(archive, name.toUtf8().constData(), 0);
+    if (file) {
+        char buffer[65536];
+        zip_int64_t n;
+        while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) {
+            content.append(buffer, qsizetype(n));
+        }
+        zip_fclose(file);
+    }
+    zip_close(archive);
+    if (!file) {
+        throw FormatError(QStringLiteral("the zip has no %1").arg(name));
+    }
+    return content;
+}
+
+int zipPack(const QString& folder, const QString& out, QTextStream& output) {
+    // Loading first refuses a folder the program could not read.
+    const PackPtr pack = ContentPack::read(std::make_shared<const FilePackSource>(folder));
+    QList<std::pair<QString, QString>> files;  // zip name, path
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (name != QLatin1String(".version")) {
+            files.append({name, path});
+        }
+    }
+    std::sort(files.begin(), files.end());  // the same folder always gives the same zip
+    writeZip(out, files);
+    output << "zipped " << pack->slug() << " (" << files.size() << " files) to " << out << '\n';
+    return 0;
+}
+
+int catalogue(const QString& siteFolder, QTextStream& output) {
+    const QDir packs(siteFolder + QStringLiteral("/packs"));
+    Json entries = Json::array();
+    for (const QString& name :
+         packs.entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name)) {
+        QFile file(packs.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw PackFileError(file.fileName() + QStringLiteral(": cannot be read"));
+        }
+        const QByteArray zip = file.readAll();
+        const Json description = json::parse(
+            zipEntry(zip, QStringLiteral("pack.json")).toStdString(), name + "/pack.json");
+        const Json* version = json::find(description, "version");
+        entries.push_back(Json{
+            {"slug", json::requireString(description, "slug", name).toStdString()},
+            {"title", json::requireString(description, "title", name).toStdString()},
+            {"grade", json::requireString(description, "grade", name).toStdString()},
+            {"version", version && version->is_string() ? version->get<std::string>()
+                                                        : sha256Hex(zip).left(12).toStdString()},
+            {"sha256", sha256Hex(zip).toStdString()},
+            {"bytes", zip.size()},
+            {"format", 1},
+            {"file", name.toStdString()}});
+    }
+    const QString path = packs.filePath(QStringLiteral("index.json"));
+    QSaveFile index(path);
+    const QByteArray text = QByteArray::fromStdString(Json{{"packs", entries}}.dump(2)) + '\n';
+    if (!index.open(QIODevice::WriteOnly) || index.write(text) != text.size() || !index.commit()) {
+        throw PackFileError(path + QStringLiteral(": cannot be written"));
+    }
+    output << "wrote " << path << " (" << entries.size() << " packs)\n";
+    return 0;
+}
+
+int download(const QString& site, const QString& installed, const QString& slug, QTextStream& out,
+             QTextStream& err) {
+    const std::optional<QUrl> address = acceptSiteAddress(site);
+    if (!address) {
+        throw std::invalid_argument("the site must be an https address (or http on this computer)");
+    }
+    QTemporaryDir empty;  // no packaged or shipped packs: only what the site offers
+    QDir().mkpath(empty.filePath(QStringLiteral("assets/packs")));
+    QFile index(empty.filePath(QStringLiteral("assets/packs/index.json")));
+    if (!index.open(QIODevice::WriteOnly) || index.write("{\"packs\": []}") < 0) {
+        throw PackFileError(index.fileName() + QStringLiteral(": cannot be written"));
+    }
+    index.close();
+    QDir().mkpath(installed);
+    auto library = PackLibrary::open(AssetReader(empty.path()), std::nullopt, installed, *address);
+    QString lastLabel;
+    QObject::connect(library.get(), &PackLibrary::changed, [&] {
+        if (!library->progress().contains(slug)) {
+            return;
+        }
+        const auto info = library->info(slug);
+        const QString label =
+            downloadProgressLabel(info ? info->bytes : 0, library->progress().value(slug));
+        if (label != lastLabel) {
+            lastLabel = label;
+            out << label << '\n';
+            out.flush();
+        }
+    });
+    runToEnd(library->refresh());
+    try {
+        runToEnd(library->download(slug));
+    } catch (const PackDownloadException& e) {
+        err << e.message() << '\n';
+        return 1;
+    }
+    out << "installed " << slug << ' ' << library->installed().value(slug) << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -126,6 +309,17 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         }
         if (command == QLatin1String("slug") && arguments.size() == 3) {
             return slug(arguments[1], arguments[2], out);
+        }
+        if (command == QLatin1String("zip-pack") && arguments.size() == 3) {
+            return zipPack(arguments[1], arguments[2], out);
+        }
+        if (command == QLatin1String("catalogue") && arguments.size() == 2) {
+            return catalogue(arguments[1], out);
+        }
+        if (command == QLatin1String("download") && arguments.size() == 6 &&
+            arguments[1] == QLatin1String("--site") &&
+            arguments[3] == QLatin1String("--installed")) {
+            return download(arguments[2], arguments[4], arguments[5], out, err);
         }
     } catch (const std::exception& e) {
         err << "error: " << QString::fromUtf8(e.what()) << '\n';
