@@ -8,6 +8,7 @@
 #include "pack_fixture.h"
 #include "pack_library.h"
 #include "sha256.h"
+#include "site_address.h"
 #include "wait.h"
 #include "zip_builder.h"
 
@@ -203,6 +204,33 @@ class TestPackLibrary : public QObject {
         QFETCH(double, fraction);
         QFETCH(QString, label);
         QCOMPARE(downloadProgressLabel(bytes, fraction), label);
+    }
+
+    void siteAddresses_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("https") << "https://mindwick.example/" << true;
+        QTest::newRow("https with port") << "https://packs.example:8443/" << true;
+        QTest::newRow("loopback http") << "http://127.0.0.1:8808/" << true;
+        QTest::newRow("loopback range") << "http://127.8.9.10/" << true;
+        QTest::newRow("localhost") << "http://localhost:9000/" << true;
+        QTest::newRow("ipv6 loopback") << "http://[::1]:9000/" << true;
+        QTest::newRow("plain http elsewhere") << "http://mindwick.example/" << false;
+        QTest::newRow("private network http") << "http://192.168.1.5/" << false;
+        QTest::newRow("file") << "file:///etc/" << false;
+        QTest::newRow("relative") << "/packs/" << false;
+        QTest::newRow("user info") << "https://me:secret@mindwick.example/" << false;
+        QTest::newRow("query") << "https://mindwick.example/?x=1" << false;
+        QTest::newRow("garbage") << "not a url" << false;
+    }
+
+    void siteAddresses() {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QCOMPARE(acceptSiteAddress(text).has_value(), accepted);
+        if (accepted) {
+            QCOMPARE(packsAddress(*acceptSiteAddress(text)).path(), QStringLiteral("/packs/"));
+        }
     }
 
     void slugFor() {
