@@ -15,6 +15,7 @@
 #include "sha256.h"
 #include "site_address.h"
 #include "specs.h"
+#include "sync_wait.h"
 
 namespace mindwick::tool {
 
@@ -125,30 +126,6 @@ int slug(const QString& testName, const QString& grade, QTextStream& out) {
     }
     out << packSlug(*found, levelForGrade(*found, grade)) << '\n';
     return 0;
-}
-
-// Runs a task to its end in a nested event loop, raising its failure.
-template <typename Task>
-void runToEnd(Task task) {
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<void> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    QCoro::Task<void> running = runner();
-    if (!done) {
-        loop.exec();
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
 }
 
 void writeZip(const QString& out, const QList<std::pair<QString, QString>>& files) {
@@ -285,9 +262,9 @@ int download(const QString& site, const QString& installed, const QString& slug,
             out.flush();
         }
     });
-    runToEnd(library->refresh());
+    syncWait(library->refresh());
     try {
-        runToEnd(library->download(slug));
+        syncWait(library->download(slug));
     } catch (const PackDownloadException& e) {
         err << e.message() << '\n';
         return 1;
