@@ -3,11 +3,15 @@
 #include <QTest>
 #include <ctime>
 
+#include "json_edit.h"
 #include "models.h"
 #include "test_results.h"
 #include "timestamp.h"
 
 using namespace mindwick;
+using mindwick::testing::keysOf;
+using mindwick::testing::with;
+using mindwick::testing::without;
 
 namespace {
 
@@ -32,24 +36,6 @@ Json testResultJson() {
                            "child_id": "0f8fad5b-d9cb-469f-a165-70867728950e",
                            "pack": "cogat-grade2", "at": "2025-03-03T09:00:00.000Z",
                            "sections": {"quantitative": [3, 5], "nonverbal": [2, 4]}})");
-}
-
-Json with(Json record, const char* key, const Json& value) {
-    record[key] = value;
-    return record;
-}
-
-Json without(Json record, const char* key) {
-    record.erase(key);
-    return record;
-}
-
-std::vector<std::string> keysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        keys.push_back(it.key());
-    }
-    return keys;
 }
 
 Timestamp at(const char* iso) {

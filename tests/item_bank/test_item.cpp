@@ -1,33 +1,19 @@
 #include <QTest>
 
 #include "item.h"
+#include "json_edit.h"
 #include "specs.h"
 
 using namespace mindwick;
+using mindwick::testing::keysOf;
+using mindwick::testing::with;
+using mindwick::testing::without;
 
 namespace {
 
 Json minimal() {
     return Json::parse(R"({"id": "q1", "level": "7", "subtest": "verbal_analogies",
                            "choices": [{"id": "A"}, {"id": "B"}], "answer": "A"})");
-}
-
-Json with(Json record, const char* key, const Json& value) {
-    record[key] = value;
-    return record;
-}
-
-Json without(Json record, const char* key) {
-    record.erase(key);
-    return record;
-}
-
-std::vector<std::string> keysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        keys.push_back(it.key());
-    }
-    return keys;
 }
 
 }  // namespace
