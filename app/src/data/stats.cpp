@@ -1,0 +1,152 @@
+#include "stats.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mindwick {
+
+void Tally::add(const Attempt& attempt) {
+    ++(attempt.correct ? right : wrong);
+    ms += std::clamp<qint64>(attempt.ms, 0, kMaxAnswerMs);
+}
+
+double Tally::percent() const {
+    return answers() == 0 ? 0.0 : double(right) * 100.0 / double(answers());
+}
+
+int Tally::roundedPercent() const {
+    return int(std::round(percent()));
+}
+
+std::chrono::milliseconds Tally::average() const {
+    return std::chrono::milliseconds(answers() == 0 ? 0 : ms / answers());
+}
+
+QString labelOf(Band band) {
+    switch (band) {
+        case Band::easier:
+            return QStringLiteral("Easier");
+        case Band::medium:
+            return QStringLiteral("Medium");
+        case Band::harder:
+            return QStringLiteral("Harder");
+    }
+    return {};
+}
+
+Band bandOf(int difficulty) {
+    return difficulty <= 2 ? Band::easier : difficulty == 3 ? Band::medium : Band::harder;
+}
+
+Tally& TallyMap::operator[](const QString& key) {
+    for (auto& [k, tally] : m_entries) {
+        if (k == key) {
+            return tally;
+        }
+    }
+    m_entries.append({key, Tally{}});
+    return m_entries.last().second;
+}
+
+const Tally* TallyMap::find(const QString& key) const {
+    for (const auto& [k, tally] : m_entries) {
+        if (k == key) {
+            return &tally;
+        }
+    }
+    return nullptr;
+}
+
+QDate localDate(const Timestamp& at) {
+    return QDateTime::fromMSecsSinceEpoch(at.micros() / 1000 - (at.micros() % 1000 < 0 ? 1 : 0))
+        .toLocalTime()
+        .date();
+}
+
+Report Report::of(const std::vector<Attempt>& attempts, const ContentPack& pack,
+                  std::optional<Timestamp> now) {
+    QHash<QString, QString> batteryOf;
+    for (const PackSection& section : pack.sections()) {
+        batteryOf.insert(section.key(), section.battery());
+    }
+    constexpr qint64 kWeekMicros = 7LL * 24 * 3600 * 1'000'000;
+    const qint64 weekBoundary = now.value_or(Timestamp::now()).micros() - kWeekMicros;
+
+    Report report;
+    for (const Attempt& attempt : attempts) {
+        if (attempt.pack != pack.slug()) {
+            continue;
+        }
+        report.all.add(attempt);
+        report.bySection[attempt.section].add(attempt);
+        report.byBattery[batteryOf.value(attempt.section, QStringLiteral("other"))].add(attempt);
+        if (const Item* item = pack.item(attempt.itemId)) {
+            report.byBand[bandOf(item->difficulty)].add(attempt);
+        }
+        (attempt.answeredAt.micros() > weekBoundary ? report.lastWeek : report.earlier)
+            .add(attempt);
+        report.days.insert(localDate(attempt.answeredAt));
+    }
+    return report;
+}
+
+std::optional<double> Report::trend() const {
+    if (lastWeek.answers() > 4 && earlier.answers() > 4) {
+        return lastWeek.percent() - earlier.percent();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> Report::practiseNext() const {
+    QList<std::pair<QString, Tally>> qualifying;
+    for (const auto& entry : bySection.entries()) {
+        if (entry.second.answers() > 4) {
+            qualifying.append(entry);
+        }
+    }
+    if (qualifying.size() < 2) {
+        return std::nullopt;
+    }
+    std::stable_sort(qualifying.begin(), qualifying.end(), [](const auto& a, const auto& b) {
+        return a.second.percent() < b.second.percent();
+    });
+    if (qualifying.first().second.percent() < 100.0) {
+        return qualifying.first().first;
+    }
+    return std::nullopt;
+}
+
+QList<std::pair<QString, SectionStats>> SectionStats::of(const std::vector<Attempt>& attempts) {
+    QList<std::pair<QString, SectionStats>> out;
+    QHash<QString, qsizetype> index;
+    for (const Attempt& attempt : attempts) {
+        auto it = index.constFind(attempt.section);
+        if (it == index.cend()) {
+            it = index.insert(attempt.section, out.size());
+            out.append({attempt.section, SectionStats{}});
+        }
+        SectionStats& stats = out[*it].second;
+        ++stats.answered;
+        if (attempt.correct) {
+            ++stats.right;
+        }
+    }
+    return out;
+}
+
+QString shortDuration(std::chrono::milliseconds duration) {
+    const qint64 seconds = duration.count() / 1000;
+    if (seconds < 60) {
+        return QStringLiteral("%1s").arg(seconds);
+    }
+    const qint64 minutes = seconds / 60;
+    if (minutes < 60) {
+        return QStringLiteral("%1 min").arg(minutes);
+    }
+    const qint64 hours = minutes / 60;
+    const qint64 rest = minutes - hours * 60;
+    return rest == 0 ? QStringLiteral("%1 h").arg(hours)
+                     : QStringLiteral("%1 h %2 min").arg(hours).arg(rest);
+}
+
+}  // namespace mindwick
