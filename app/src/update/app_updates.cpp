@@ -1,0 +1,113 @@
+#include "app_updates.h"
+
+#include <qcoro/qcoronetworkreply.h>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include "json_read.h"
+
+namespace mindwick {
+
+std::optional<QUrl> acceptDownloadAddress(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() ||
+        !url.userInfo().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+int buildNumber(const QString& text) {
+    bool ok = false;
+    const int build = text.section(u'+', -1).toInt(&ok);
+    return ok ? build : 0;
+}
+
+WebsiteUpdater::WebsiteUpdater(QNetworkAccessManager& client, QUrl site, int build, Opener open)
+    : m_client(client), m_build(build), m_open(std::move(open)) {
+    m_feed = site;
+    m_feed.setPath(QStringLiteral("/downloads/desktop.json"));
+}
+
+QCoro::Task<bool> WebsiteUpdater::available() {
+    QNetworkReply* reply = m_client.get(QNetworkRequest(m_feed));
+    QTimer::singleShot(10000, reply, &QNetworkReply::abort);
+    co_await qCoro(reply).waitForFinished();
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError ||
+        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+        co_return false;
+    }
+    try {
+        const QByteArray body = reply->readAll();
+        const Json feed = json::parse(std::string_view(body.constData(), std::size_t(body.size())),
+                                      QStringLiteral("update feed"));
+        if (!feed.is_object()) {
+            co_return false;
+        }
+        const Json* entry = json::find(feed, "windows");
+        if (!entry || !entry->is_object()) {
+            co_return false;
+        }
+        const QString where = QStringLiteral("update feed");
+        const int newest = json::numberOr(*entry, "build", 0, where);
+        const QString address = json::stringOr(*entry, "url", QString(), where);
+        if (m_build >= newest) {
+            co_return false;
+        }
+        const std::optional<QUrl> url = acceptDownloadAddress(address);
+        if (!url) {
+            co_return false;
+        }
+        m_url = url;
+        co_return true;
+    } catch (const std::exception&) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> WebsiteUpdater::download() {
+    if (m_url) {
+        QUrl address = *m_url;
+        co_await m_open(std::move(address));
+    }
+    co_return false;
+}
+
+AppUpdates::AppUpdates(std::unique_ptr<Updater> updater, QObject* parent)
+    : QObject(parent), m_updater(std::move(updater)) {}
+
+void AppUpdates::setState(UpdateState state) {
+    m_state = state;
+    emit changed();
+}
+
+QCoro::Task<bool> AppUpdates::check() {
+    if (m_state == UpdateState::downloading || m_state == UpdateState::ready) {
+        co_return true;
+    }
+    const bool found = co_await m_updater->available();
+    if (found) {
+        m_dismissed = false;  // a newer version found by a check shows the banner again
+    }
+    setState(found ? UpdateState::available : UpdateState::none);
+    co_return found;
+}
+
+QCoro::Task<void> AppUpdates::download() {
+    setState(UpdateState::downloading);
+    bool ready = false;
+    try {
+        ready = co_await m_updater->download();
+    } catch (const std::exception&) {
+        // The browser could not be opened: the update stays on offer.
+    }
+    setState(ready ? UpdateState::ready : UpdateState::available);
+}
+
+void AppUpdates::dismiss() {
+    m_dismissed = true;
+    emit changed();
+}
+
+}  // namespace mindwick
