@@ -238,27 +238,15 @@ class TestStats : public QObject {
     void daysToTest() {
         QFETCH(QDate, testDay);
         QFETCH(int, days);
-        const ChildProfile base = child("Ada");
-        const ChildProfile profile{.id = base.id,
-                                   .nickname = base.nickname,
-                                   .avatar = base.avatar,
-                                   .photo = base.photo,
-                                   .grade = base.grade,
-                                   .test = base.test,
-                                   .testDate = testDay,
-                                   .createdAt = base.createdAt};
-        const auto result = mindwick::daysToTest(profile, local(2026, 3, 10, 23, 30));
-        QCOMPARE(result.value_or(-1), days);
+        const ChildProfile ada = child("Ada");
+        QCOMPARE(mindwick::daysToTest(withTestDate(ada, testDay), local(2026, 3, 10, 23, 30))
+                     .value_or(-1),
+                 days);
         // Across the spring clock change: 7 March to 9 March is two days.
-        const ChildProfile later{.id = base.id,
-                                 .nickname = base.nickname,
-                                 .avatar = base.avatar,
-                                 .photo = base.photo,
-                                 .grade = base.grade,
-                                 .test = base.test,
-                                 .testDate = QDate(2026, 3, 9),
-                                 .createdAt = base.createdAt};
-        QCOMPARE(mindwick::daysToTest(later, local(2026, 3, 7, 1)).value_or(-1), 2);
+        QCOMPARE(mindwick::daysToTest(withTestDate(ada, QDate(2026, 3, 9)), local(2026, 3, 7, 1))
+                     .value_or(-1),
+                 2);
+        QVERIFY(!mindwick::daysToTest(withTestDate(ada, std::nullopt), local(2026, 3, 7)));
     }
 
     void shortDurations_data() {

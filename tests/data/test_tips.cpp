@@ -33,15 +33,7 @@ void add(std::vector<Attempt>& attempts, const QString& section, int count, int 
 }
 
 ChildProfile withTestDate(std::optional<QDate> date) {
-    const ChildProfile c = child("Ada");
-    return ChildProfile{.id = c.id,
-                        .nickname = c.nickname,
-                        .avatar = c.avatar,
-                        .photo = c.photo,
-                        .grade = c.grade,
-                        .test = c.test,
-                        .testDate = date,
-                        .createdAt = c.createdAt};
+    return testing::withTestDate(child("Ada"), date);
 }
 
 }  // namespace

@@ -13,6 +13,17 @@ ChildProfile child(const QString& nickname, const QString& id) {
                         .createdAt = Timestamp::fromMicros(1765000000123000)};
 }
 
+ChildProfile withTestDate(const ChildProfile& profile, std::optional<QDate> testDate) {
+    return ChildProfile{.id = profile.id,
+                        .nickname = profile.nickname,
+                        .avatar = profile.avatar,
+                        .photo = profile.photo,
+                        .grade = profile.grade,
+                        .test = profile.test,
+                        .testDate = testDate,
+                        .createdAt = profile.createdAt};
+}
+
 Attempt attempt(const QString& childId, const QString& itemId, bool correct, const QString& id) {
     return Attempt{.id = id,
                    .childId = childId,

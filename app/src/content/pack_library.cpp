@@ -382,28 +382,26 @@ QCoro::Task<void> PackLibrary::attempt(QString slug) {
     m_progress.insert(slug, 0.0);
     emit changed();
     const QString temporary = m_installedDir + u'/' + slug + QStringLiteral(".tmp");
+    // Nothing of an attempt survives it: no temporary folder, no progress entry.
+    auto finish = [&] {
+        QDir(temporary).removeRecursively();
+        m_progress.remove(slug);
+        emit changed();
+    };
     try {
         QByteArray zip = co_await fetchZip(slug, entry);
         install(slug, entry, zip);
     } catch (const PackDownloadException&) {
-        QDir(temporary).removeRecursively();
-        m_progress.remove(slug);
-        emit changed();
+        finish();
         throw;
     } catch (const Mismatch&) {
-        QDir(temporary).removeRecursively();
-        m_progress.remove(slug);
-        emit changed();
+        finish();
         throw;
     } catch (const std::exception&) {
-        QDir(temporary).removeRecursively();
-        m_progress.remove(slug);
-        emit changed();
+        finish();
         throw PackDownloadException(PackDownloadException::kNoConnection);
     }
-    QDir(temporary).removeRecursively();
-    m_progress.remove(slug);
-    emit changed();
+    finish();
 }
 
 QCoro::Task<QByteArray> PackLibrary::fetchZip(QString slug, PackInfo entry) {
