@@ -116,10 +116,16 @@ std::optional<QString> Report::practiseNext() const {
     return std::nullopt;
 }
 
-QList<std::pair<QString, SectionStats>> SectionStats::of(const std::vector<Attempt>& attempts) {
+namespace {
+
+QList<std::pair<QString, SectionStats>> sectionStats(const std::vector<Attempt>& attempts,
+                                                     const QString* pack) {
     QList<std::pair<QString, SectionStats>> out;
     QHash<QString, qsizetype> index;
     for (const Attempt& attempt : attempts) {
+        if (pack && attempt.pack != *pack) {
+            continue;
+        }
         auto it = index.constFind(attempt.section);
         if (it == index.cend()) {
             it = index.insert(attempt.section, out.size());
@@ -132,6 +138,17 @@ QList<std::pair<QString, SectionStats>> SectionStats::of(const std::vector<Attem
         }
     }
     return out;
+}
+
+}  // namespace
+
+QList<std::pair<QString, SectionStats>> SectionStats::of(const std::vector<Attempt>& attempts) {
+    return sectionStats(attempts, nullptr);
+}
+
+QList<std::pair<QString, SectionStats>> SectionStats::of(const std::vector<Attempt>& attempts,
+                                                         const QString& pack) {
+    return sectionStats(attempts, &pack);
 }
 
 QString shortDuration(std::chrono::milliseconds duration) {

@@ -76,6 +76,9 @@ struct SectionStats {
 
     // Per section in order of first appearance.
     static QList<std::pair<QString, SectionStats>> of(const std::vector<Attempt>& attempts);
+    // Only the answers recorded under the pack's slug.
+    static QList<std::pair<QString, SectionStats>> of(const std::vector<Attempt>& attempts,
+                                                      const QString& pack);
 };
 
 // The local calendar date of an instant.

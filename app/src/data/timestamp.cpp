@@ -315,9 +315,12 @@ QDateTime Timestamp::toDateTime() const {
 #endif
 }
 
-QString Timestamp::toIso() const {
-    const qint64 seconds = floorDiv(m_micros, kMicrosPerSecond);
-    const qint64 micros = floorMod(m_micros, kMicrosPerSecond);
+namespace {
+
+// "YYYY-MM-DDTHH:MM:SS.mmm[uuu]" for a count of microseconds on some clock, then `zone`.
+QString formatIso(qint64 clockMicros, const char* zone) {
+    const qint64 seconds = floorDiv(clockMicros, kMicrosPerSecond);
+    const qint64 micros = floorMod(clockMicros, kMicrosPerSecond);
     const qint64 secondOfDay = floorMod(seconds, kSecondsPerDay);
     const CivilDate date = civilFromDays(floorDiv(seconds, kSecondsPerDay));
 
@@ -331,8 +334,27 @@ QString Timestamp::toIso() const {
     out = putDigits(out, secondOfDay % 60, 2);
     *out++ = '.';
     out = putDigits(out, micros % 1000 == 0 ? micros / 1000 : micros, micros % 1000 == 0 ? 3 : 6);
-    *out++ = 'Z';
+    while (*zone) {
+        *out++ = *zone++;
+    }
     return QString::fromLatin1(buffer, out - buffer);
+}
+
+}  // namespace
+
+QString Timestamp::toIso() const {
+    return formatIso(m_micros, "Z");
+}
+
+QString Timestamp::toLocalIso() const {
+    // The offset in force at this instant; instants beyond what QDateTime can place keep UTC.
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(floorDiv(m_micros, 1000), Qt::LocalTime);
+    const qint64 offset = local.isValid() ? qint64(local.offsetFromUtc()) * kMicrosPerSecond : 0;
+    qint64 clock = 0;
+    if (__builtin_add_overflow(m_micros, offset, &clock)) {
+        clock = m_micros;
+    }
+    return formatIso(clock, "");
 }
 
 std::optional<Timestamp> Timestamp::parseIso(QStringView text) {

@@ -27,6 +27,10 @@ class Timestamp {
     // UTC, "YYYY-MM-DDTHH:MM:SS.mmmZ", with three more digits when the microseconds within the
     // millisecond are not zero. Years outside 0000..9999 are written as a sign and six digits.
     QString toIso() const;
+    // The same form in local clock time without a zone ("2025-03-03T08:15:00.000"), as the
+    // settings keep their time stamps. parseIso reads it back as the same instant, except in
+    // the hour a clock change repeats.
+    QString toLocalIso() const;
 
     // Reads ISO 8601 text: [+-]YYYY[YY][-]MM[-]DD, optionally followed by "T" or " " and
     // HH[[:]MM[[:]SS[{.,}fraction]]], then optionally " "? and "Z", "z" or an offset
