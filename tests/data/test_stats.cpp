@@ -227,6 +227,58 @@ class TestStats : public QObject {
         QCOMPARE(mindwick::countToday(attempts, local(2026, 3, 10, 21)), 2);
     }
 
+    void countTodayOnClockChangeDays_data() {
+        QTest::addColumn<int>("day");
+        // New York: 8 March 2026 has 23 hours, 1 November 2026 has 25.
+        QTest::newRow("spring") << 8;
+        QTest::newRow("autumn") << 1;
+    }
+
+    void countTodayOnClockChangeDays() {
+        QFETCH(int, day);
+        const int month = day == 8 ? 3 : 11;
+        const Timestamp start = local(2026, month, day, 0, 0);
+        const Timestamp next = local(2026, month, day + 1, 0, 0);
+        const qint64 second = 1'000'000;
+        const std::vector<Attempt> attempts{
+            answer("a", true, Timestamp::fromMicros(start.micros() - 1)), answer("a", true, start),
+            answer("a", true, Timestamp::fromMicros(next.micros() - 1)), answer("a", true, next)};
+        QCOMPARE(mindwick::countToday(attempts, Timestamp::fromMicros(start.micros() + second)), 2);
+    }
+
+    // Remembering a day's bounds must never give another date than asking afresh, across
+    // clock changes and in either direction through time.
+    void localDaysAgreeWithLocalDate_data() {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("spring forward") << 3 << 7 << false;
+        QTest::newRow("spring backward") << 3 << 7 << true;
+        QTest::newRow("autumn forward") << 10 << 31 << false;
+        QTest::newRow("autumn backward") << 10 << 31 << true;
+    }
+
+    void localDaysAgreeWithLocalDate() {
+        QFETCH(int, month);
+        QFETCH(int, day);
+        QFETCH(bool, backwards);
+        // Every 7 minutes 30 seconds over three days, plus the last microsecond of each step.
+        const qint64 step = 450'000'000;
+        const qint64 from = local(2026, month, day, 0, 0).micros();
+        QList<Timestamp> instants;
+        for (qint64 t = from; t < from + 3 * 24 * 3600 * 1'000'000LL; t += step) {
+            instants.append(Timestamp::fromMicros(t));
+            instants.append(Timestamp::fromMicros(t + step - 1));
+        }
+        if (backwards) {
+            std::reverse(instants.begin(), instants.end());
+        }
+        LocalDays days;
+        for (const Timestamp& at : instants) {
+            QCOMPARE(days.dateOf(at), localDate(at));
+        }
+    }
+
     void daysToTest_data() {
         QTest::addColumn<QDate>("testDay");
         QTest::addColumn<int>("days");  // -1: none

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace mindwick {
 
@@ -63,6 +64,39 @@ QDate localDate(const Timestamp& at) {
         .date();
 }
 
+QDate LocalDays::dateOf(const Timestamp& at) {
+    const qint64 micros = at.micros();
+    const qint64 ms = micros / 1000 - (micros % 1000 < 0 ? 1 : 0);
+    if (ms < m_from || ms >= m_until) {
+        if (!m_zone) {
+            m_zone = QTimeZone::systemTimeZone();
+        }
+        if (!learn(ms)) {
+            m_from = m_until = 0;
+            return localDate(at);
+        }
+    }
+    constexpr qint64 kDayMs = 86'400'000;
+    const qint64 local = ms + m_offsetMs;
+    return QDate(1970, 1, 1).addDays(local / kDayMs - (local % kDayMs < 0 ? 1 : 0));
+}
+
+bool LocalDays::learn(qint64 ms) {
+    const QDateTime instant = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    if (!m_zone->isValid() || !instant.isValid()) {
+        return false;
+    }
+    m_offsetMs = qint64(m_zone->offsetFromUtc(instant)) * 1000;
+    // The transition at or before the instant, and the first one after it.
+    const QTimeZone::OffsetData before = m_zone->previousTransition(instant.addMSecs(1));
+    const QTimeZone::OffsetData after = m_zone->nextTransition(instant);
+    m_from = before.atUtc.isValid() ? before.atUtc.toMSecsSinceEpoch()
+                                    : std::numeric_limits<qint64>::min();
+    m_until = after.atUtc.isValid() ? after.atUtc.toMSecsSinceEpoch()
+                                    : std::numeric_limits<qint64>::max();
+    return m_from <= ms && ms < m_until;
+}
+
 Report Report::of(const std::vector<Attempt>& attempts, const ContentPack& pack,
                   std::optional<Timestamp> now) {
     QHash<QString, QString> batteryOf;
@@ -73,6 +107,7 @@ Report Report::of(const std::vector<Attempt>& attempts, const ContentPack& pack,
     const qint64 weekBoundary = now.value_or(Timestamp::now()).micros() - kWeekMicros;
 
     Report report;
+    LocalDays days;
     for (const Attempt& attempt : attempts) {
         if (attempt.pack != pack.slug()) {
             continue;
@@ -85,7 +120,7 @@ Report Report::of(const std::vector<Attempt>& attempts, const ContentPack& pack,
         }
         (attempt.answeredAt.micros() > weekBoundary ? report.lastWeek : report.earlier)
             .add(attempt);
-        report.days.insert(localDate(attempt.answeredAt));
+        report.days.insert(days.dateOf(attempt.answeredAt));
     }
     return report;
 }

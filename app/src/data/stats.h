@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QTimeZone>
 #include <chrono>
 #include <optional>
 #include <vector>
@@ -83,6 +84,23 @@ struct SectionStats {
 
 // The local calendar date of an instant.
 QDate localDate(const Timestamp& at);
+
+// Local calendar dates of many instants. Asking the time-zone rules for each instant is slow,
+// so the offset from UTC is remembered together with the span between the zone's transitions
+// (clock changes) in which it holds; inside it a date is plain arithmetic. Falls back to
+// localDate when the system's zone is unknown.
+class LocalDays {
+  public:
+    QDate dateOf(const Timestamp& at);
+
+  private:
+    bool learn(qint64 ms);
+
+    std::optional<QTimeZone> m_zone;
+    qint64 m_from = 0;   // milliseconds since the epoch, inclusive
+    qint64 m_until = 0;  // exclusive; empty until the first date
+    qint64 m_offsetMs = 0;
+};
 
 // "8s", "59 min", "1 h", "1 h 30 min".
 QString shortDuration(std::chrono::milliseconds duration);

@@ -254,6 +254,7 @@ void LocalStore::writeSafeCopy() {
 }
 
 void LocalStore::set(const QString& key, const QByteArray& text) {
+    m_attemptCache.remove(key);
     setWithEscaped(key, text, std::nullopt);
 }
 
@@ -340,13 +341,11 @@ void LocalStore::deleteChild(const QString& id) {
 }
 
 LocalStore::AttemptCache& LocalStore::cachedAttempts(const QString& key) const {
-    const QByteArray text = m_prefs->get(key).value_or(QByteArrayLiteral("[]"));
-    auto it = m_attemptCache.find(key);
-    if (it != m_attemptCache.end() && it->text == text) {
+    if (const auto it = m_attemptCache.find(key); it != m_attemptCache.end()) {
         return *it;
     }
+    const QByteArray text = m_prefs->get(key).value_or(QByteArrayLiteral("[]"));
     std::vector<Attempt> attempts = decodeAttemptHistory(text, key);
-    m_attemptCache.remove(key);
     return *m_attemptCache.insert(key, AttemptCache{text, std::move(attempts)});
 }
 
@@ -379,16 +378,22 @@ void LocalStore::addAttempts(const std::vector<Attempt>& attempts) {
     for (const QString& childId : order) {
         const QString key = attemptsKey(childId);
         // The stored history is read (and checked) through the cache; the new records are
-        // appended to its text instead of re-encoding thousands of answers.
+        // appended to its text instead of re-encoding thousands of answers. A history is
+        // megabytes, so it is copied once, into a buffer with room for the new records, and
+        // only read through const access (the stored text is shared with the preferences).
         AttemptCache& cache = cachedAttempts(key);
-        qsizetype bracket = cache.text.size() - 1;  // the closing bracket, after any spaces
-        while (bracket > 0 && cache.text[bracket] != ']') {
+        const bool wasEmpty = cache.attempts.empty();
+        const QByteArray& old = cache.text;
+        const qsizetype oldSize = old.size();
+        qsizetype bracket = oldSize - 1;  // the closing bracket, after any spaces
+        while (bracket > 0 && old.at(bracket) != ']') {
             --bracket;
         }
+        const bool endsInBracket = old.endsWith(']');
         QByteArray text;
         text.reserve(bracket + qsizetype(groups[childId].size()) * 512 + 1);
-        text.append(cache.text.constData(), bracket);
-        bool first = cache.attempts.empty();
+        text.append(old.constData(), std::max<qsizetype>(bracket, 0));
+        bool first = wasEmpty;
         for (const Attempt* a : groups[childId]) {
             if (!first) {
                 text += ',';
@@ -400,16 +405,18 @@ void LocalStore::addAttempts(const std::vector<Attempt>& attempts) {
         // Our own texts end in the bracket, so the escaped form of the new text is the old
         // one without its bracket plus the escaped appended part.
         std::optional<QByteArray> escapedText;
-        const auto known = m_escaped.constFind(key);
-        if (known != m_escaped.cend() && cache.text.endsWith(']') && known->endsWith(']')) {
-            escapedText = known->chopped(1);
-            appendEscaped(*escapedText, QByteArrayView(text).sliced(cache.text.size() - 1));
+        if (const auto known = m_escaped.find(key);
+            known != m_escaped.end() && endsInBracket && known->endsWith(']')) {
+            escapedText = std::move(*known);
+            m_escaped.erase(known);
+            escapedText->chop(1);
+            appendEscaped(*escapedText, QByteArrayView(text).sliced(oldSize - 1));
         }
         setWithEscaped(key, text, std::move(escapedText));
         for (const Attempt* a : groups[childId]) {
             cache.attempts.push_back(*a);
         }
-        cache.text = text;
+        cache.text = std::move(text);
     }
 }
 

@@ -85,8 +85,10 @@ class LocalStore {
     // Appends records to the array under `key`.
     void append(const QString& key, const std::vector<Json>& records);
 
-    // Decoded attempts per key, valid while the stored text is the one they were read from;
-    // a child's history is long and is read after every answer.
+    // Decoded attempts per key with the stored text they were read from; a child's history is
+    // long and is read after every answer. Every write of an attempts key goes through this
+    // object, which drops or updates the entry, so it never has to be compared with the
+    // database again.
     struct AttemptCache {
         QByteArray text;
         std::vector<Attempt> attempts;

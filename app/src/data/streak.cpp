@@ -8,8 +8,9 @@ namespace mindwick {
 
 int practiceStreak(const std::vector<Attempt>& attempts, const Timestamp& now) {
     QSet<QDate> days;
+    LocalDays dates;
     for (const Attempt& attempt : attempts) {
-        days.insert(localDate(attempt.answeredAt));
+        days.insert(dates.dateOf(attempt.answeredAt));
     }
     // Calendar stepping, never 24-hour steps, so a daylight-saving change cannot skip a day.
     QDate day = localDate(now);
@@ -25,9 +26,19 @@ int practiceStreak(const std::vector<Attempt>& attempts, const Timestamp& now) {
 }
 
 int countToday(const std::vector<Attempt>& attempts, const Timestamp& now) {
+    // Today's bounds as instants, so each answer is a comparison, not a time-zone lookup.
     const QDate today = localDate(now);
+    const QDateTime start = today.startOfDay();
+    const QDateTime end = today.addDays(1).startOfDay();
+    if (!start.isValid() || !end.isValid()) {
+        return int(std::count_if(attempts.begin(), attempts.end(), [&](const Attempt& attempt) {
+            return localDate(attempt.answeredAt) == today;
+        }));
+    }
+    const Timestamp from = Timestamp::fromDateTime(start);
+    const Timestamp to = Timestamp::fromDateTime(end);
     return int(std::count_if(attempts.begin(), attempts.end(), [&](const Attempt& attempt) {
-        return localDate(attempt.answeredAt) == today;
+        return attempt.answeredAt >= from && attempt.answeredAt < to;
     }));
 }
 
