@@ -3,8 +3,8 @@
 #include <QDebug>
 #include <QHash>
 #include <algorithm>
-#include <exception>
 
+#include "background.h"
 #include "streak.h"
 
 namespace mindwick {
@@ -19,24 +19,6 @@ void assign(std::optional<T>& slot, const std::optional<T>& value) {
     slot.reset();
     if (value) {
         slot.emplace(*value);
-    }
-}
-
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-QCoro::Task<void> logFailure(QCoro::Task<void> task, QString what) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        qWarning().noquote() << what << "failed:" << describe(std::current_exception());
     }
 }
 
@@ -63,7 +45,7 @@ AppState::AppState(std::unique_ptr<PackLibrary> library, std::unique_ptr<LocalSt
       m_silent(std::make_shared<SilentReadAloud>()) {
     m_library->setUpdatePolicy([this](PackInfo entry) { return mayUpdate(std::move(entry)); });
     connect(m_library.get(), &PackLibrary::changed, this,
-            [this] { inBackground(packsChanged(), QStringLiteral("Updating the packs")); });
+            [this] { runInBackground(packsChanged(), QStringLiteral("Updating the packs")); });
     connect(m_updates.get(), &AppUpdates::changed, this, &AppState::changed);
 }
 
@@ -71,12 +53,6 @@ AppState::~AppState() {
     // The library outlives nothing that calls back into this object.
     m_library->setUpdatePolicy({});
     disconnect(m_library.get(), nullptr, this, nullptr);
-}
-
-void AppState::inBackground(QCoro::Task<void> task, const QString& what) {
-    // A task runs on its own once started; dropping the handle does not end it.
-    QCoro::Task<void> guarded = logFailure(std::move(task), what);
-    Q_UNUSED(guarded);
 }
 
 // Household and choice --------------------------------------------------------------------
@@ -174,7 +150,7 @@ QCoro::Task<void> AppState::saveChild(ChildProfile profile) {
     m_store->saveChild(profile);
     const QString slug = PackLibrary::slugFor(profile.test, profile.grade);
     if (m_library->canDownload(slug)) {
-        inBackground(m_library->download(slug), QStringLiteral("Downloading ") + slug);
+        runInBackground(m_library->download(slug), QStringLiteral("Downloading ") + slug);
     }
     co_await loadHousehold();
     if (m_child && m_child->id == profile.id) {
@@ -363,7 +339,7 @@ void AppState::saveSettings() {
 
 void AppState::setReadAloudOn(bool on) {
     if (!on) {
-        inBackground(currentVoice()->stop(), QStringLiteral("Stopping the voice"));
+        runInBackground(currentVoice()->stop(), QStringLiteral("Stopping the voice"));
     }
     m_settings.readAloud = on;
     saveSettings();
@@ -372,7 +348,7 @@ void AppState::setReadAloudOn(bool on) {
 
 void AppState::setAutoPlayOn(bool on) {
     if (!on) {
-        inBackground(currentVoice()->stop(), QStringLiteral("Stopping the voice"));
+        runInBackground(currentVoice()->stop(), QStringLiteral("Stopping the voice"));
     }
     m_settings.autoPlay = on;
     saveSettings();
@@ -467,7 +443,7 @@ std::shared_ptr<ReadAloud>& AppState::currentVoice() const {
 
 void AppState::setVoice() {
     if (m_voice) {
-        inBackground(stopVoice(m_voice), QStringLiteral("Stopping the voice"));
+        runInBackground(stopVoice(m_voice), QStringLiteral("Stopping the voice"));
     }
     // The device voice reads in the pack's language. A pack's recorded clips are read by a
     // voice over this one once clip playback is part of the program.
@@ -503,11 +479,11 @@ void AppState::chooseChild(const QString& id) {
             chosen.emplace(c);
         }
     }
-    inBackground(choose(chosen), QStringLiteral("Choosing a child"));
+    runInBackground(choose(chosen), QStringLiteral("Choosing a child"));
 }
 
 void AppState::toggleSavedLater(const QString& itemId) {
-    inBackground(toggleSaved(itemId), QStringLiteral("Saving a question"));
+    runInBackground(toggleSaved(itemId), QStringLiteral("Saving a question"));
 }
 
 QString AppState::currentSlugText() const {

@@ -164,8 +164,6 @@ class AppState : public QObject {
     QCoro::Task<void> packsChanged();
     std::shared_ptr<ReadAloud> deviceVoice(const QString& locale) const;
     std::shared_ptr<ReadAloud>& currentVoice() const;
-    // Runs a step nobody waits for; its failure is logged and goes no further.
-    void inBackground(QCoro::Task<void> task, const QString& what);
 
     QString picturesName() const { return nameOf(pictures()); }
     QString appearanceName() const { return nameOf(appearance()); }

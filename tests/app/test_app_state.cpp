@@ -926,6 +926,13 @@ class TestAppState : public QObject {
         QCOMPARE(h->child()->id, ben.id);
     }
 
+    void updateCheckerChangesAreAnnounced() {
+        Household h;
+        QSignalSpy changed(h.state.get(), &AppState::changed);
+        h->updates().dismiss();
+        QCOMPARE(changed.count(), 1);
+    }
+
     void aFailureAfterALibraryChangeIsLoggedNotThrown() {
         Household h;
         const ChildProfile odd = h.add(kid("Odd", "iq", "1"));
