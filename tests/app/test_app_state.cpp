@@ -10,7 +10,7 @@
 #include "http_server.h"
 #include "json_edit.h"
 #include "pack_fixture.h"
-#include "sha256.h"
+#include "site_fixture.h"
 #include "wait.h"
 #include "zip_builder.h"
 
@@ -27,41 +27,6 @@ const Timestamp kNow = Timestamp::fromMicros(1'797'346'800'000'000);
 
 Timestamp minutesAfterNow(int minutes) {
     return Timestamp::fromMicros(kNow.micros() + qint64(minutes) * 60'000'000);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw std::runtime_error("cannot write " + path.toStdString());
-    }
-    file.write(bytes);
-}
-
-void writePack(const QString& folder, const QString& slug, const QString& title) {
-    for (const auto& [name, bytes] : packFiles(slug, title)) {
-        writeFile(folder + u'/' + name, bytes);
-    }
-}
-
-QByteArray entry(const QString& slug, const QString& version, const QByteArray& zip = {}) {
-    const Json e{{"slug", slug.toStdString()},
-                 {"title", "Pack " + slug.toStdString()},
-                 {"version", version.toStdString()},
-                 {"sha256", sha256Hex(zip).toStdString()},
-                 {"bytes", zip.size()},
-                 {"format", 1}};
-    return QByteArray::fromStdString(e.dump());
-}
-
-QByteArray index(const QList<QByteArray>& entries) {
-    return "{\"packs\": [" + entries.join(',') + "]}";
-}
-
-Route ok(const QByteArray& body) {
-    Route route;
-    route.body = body;
-    return route;
 }
 
 ChildProfile kid(const QString& nickname, const QString& test, const QString& grade,
@@ -135,10 +100,10 @@ struct Household {
 
     Household() {
         writeFile(path("data/assets/packs/index.json"),
-                  index({entry("cogat-l7", "1"), entry("cogat-l8", "1")}));
+                  catalogueOf({catalogueEntry("cogat-l7", "1"), catalogueEntry("cogat-l8", "1")}));
         writePack(path("data/assets/packs/cogat-l7"), "cogat-l7", "CogAT 7");
         writePack(path("data/assets/packs/cogat-l8"), "cogat-l8", "CogAT 8");
-        writeFile(path("data/packs/index.json"), index({entry("nnat-b", "1")}));
+        writeFile(path("data/packs/index.json"), catalogueOf({catalogueEntry("nnat-b", "1")}));
         writePack(path("data/packs/nnat-b"), "nnat-b", "NNAT B");
         writeFile(path("data/packs/nnat-b/items.json"), "[{\"id\": ");
         QDir().mkpath(path("installed"));
@@ -153,8 +118,8 @@ struct Household {
     // Offers a pack on the website, with a catalogue listing only it.
     void publish(const QString& slug, const QString& version, const QString& title) {
         const QByteArray zip = makeZip(packFiles(slug, title));
-        site.set("/packs/" + slug + ".zip", ok(zip));
-        site.set("/packs/index.json", ok(index({entry(slug, version, zip)})));
+        site.set("/packs/" + slug + ".zip", okRoute(zip));
+        site.set("/packs/index.json", okRoute(catalogueOf({catalogueEntry(slug, version, zip)})));
     }
 
     // A fresh app state over the same folders, as after a restart.
@@ -869,9 +834,10 @@ class TestAppState : public QObject {
         testing::wait(h->library().download("olsat-b"));
         // A large new version while only a mobile connection is up waits.
         const QByteArray zip = makeZip(packFiles("olsat-b", "OLSAT B, second edition"));
-        Json big = Json::parse(entry("olsat-b", "2", zip).toStdString());
+        Json big = Json::parse(catalogueEntry("olsat-b", "2", zip).toStdString());
         big["bytes"] = 6'000'000;
-        h.site.set("/packs/index.json", ok(index({QByteArray::fromStdString(big.dump())})));
+        h.site.set("/packs/index.json",
+                   okRoute(catalogueOf({QByteArray::fromStdString(big.dump())})));
         h.connectivity->types = {ConnectionType::mobile};
         testing::wait(h->library().refresh());
         QVERIFY(h->library().heldBack().contains("olsat-b"));

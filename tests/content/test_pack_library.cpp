@@ -9,6 +9,7 @@
 #include "pack_library.h"
 #include "sha256.h"
 #include "site_address.h"
+#include "site_fixture.h"
 #include "wait.h"
 #include "zip_builder.h"
 
@@ -17,53 +18,6 @@ using namespace mindwick::testing;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw std::runtime_error("cannot write " + path.toStdString());
-    }
-    file.write(bytes);
-}
-
-// Writes the pack files of `slug` into a folder.
-void writePack(const QString& folder, const QString& slug, const QString& title) {
-    for (const auto& [name, bytes] : packFiles(slug, title)) {
-        writeFile(folder + u'/' + name, bytes);
-    }
-}
-
-QByteArray entry(const QString& slug, const QString& version, const QByteArray& zip = {},
-                 int format = 1, const QString& file = {}) {
-    Json e{{"slug", slug.toStdString()},
-           {"title", "Pack " + slug.toStdString()},
-           {"grade", "Grade 1"},
-           {"version", version.toStdString()},
-           {"sha256", sha256Hex(zip).toStdString()},
-           {"bytes", zip.size()},
-           {"format", format}};
-    if (!file.isEmpty()) {
-        e["file"] = file.toStdString();
-    }
-    return QByteArray::fromStdString(e.dump());
-}
-
-Route ok(const QByteArray& body) {
-    Route route;
-    route.body = body;
-    return route;
-}
-
-Route status(int code) {
-    Route route;
-    route.status = code;
-    return route;
-}
-
-QByteArray index(const QList<QByteArray>& entries) {
-    return "{\"packs\": [" + entries.join(',') + "]}";
-}
-
 // A data folder with packaged cogat-l7, a shipped folder with olsat-b at version 2, and an
 // installed folder; the site is a loopback server.
 struct Setup {
@@ -71,9 +25,10 @@ struct Setup {
     HttpServer site;
 
     Setup() {
-        writeFile(data("assets/packs/index.json"), index({entry("cogat-l7", "1")}));
+        writeFile(data("assets/packs/index.json"), catalogueOf({catalogueEntry("cogat-l7", "1")}));
         writePack(data("assets/packs/cogat-l7"), "cogat-l7", "Packaged CogAT 7");
-        writeFile(shipped("index.json"), index({entry("olsat-b", "2"), entry("nnat-a", "1")}));
+        writeFile(shipped("index.json"),
+                  catalogueOf({catalogueEntry("olsat-b", "2"), catalogueEntry("nnat-a", "1")}));
         writePack(shipped("olsat-b"), "olsat-b", "Shipped OLSAT B");
         QDir().mkpath(installed());
         site.start();
@@ -92,9 +47,9 @@ struct Setup {
     QByteArray publish(const QString& slug, const QString& version, const QString& title,
                        QList<QByteArray> others = {}) {
         const QByteArray zip = makeZip(packFiles(slug, title));
-        site.set("/packs/" + slug + ".zip", ok(zip));
-        others.prepend(entry(slug, version, zip));
-        site.set("/packs/index.json", ok(index(others)));
+        site.set("/packs/" + slug + ".zip", okRoute(zip));
+        others.prepend(catalogueEntry(slug, version, zip));
+        site.set("/packs/index.json", okRoute(catalogueOf(others)));
         return zip;
     }
 };
@@ -290,8 +245,8 @@ class TestPackLibrary : public QObject {
 
     void notFoundUsesTheCachedCatalogue() {
         Setup s;
-        writeFile(s.installed("index.json"), index({entry("nnat-b", "1")}));
-        s.site.set("/packs/index.json", status(404));
+        writeFile(s.installed("index.json"), catalogueOf({catalogueEntry("nnat-b", "1")}));
+        s.site.set("/packs/index.json", statusRoute(404));
         auto library = s.open();
         testing::wait(library->refresh());
         QVERIFY(library->reached());
@@ -328,7 +283,8 @@ class TestPackLibrary : public QObject {
     void newerFormatIsNotInstalled() {
         Setup s;
         const QByteArray zip = makeZip(packFiles("olsat-b", "x"));
-        s.site.set("/packs/index.json", ok(index({entry("olsat-b", "9", zip, 2)})));
+        s.site.set("/packs/index.json",
+                   okRoute(catalogueOf({catalogueEntry("olsat-b", "9", zip, 2)})));
         auto library = s.open();
         testing::wait(library->refresh());
         QVERIFY(library->needsNewer().contains("olsat-b"));
@@ -376,38 +332,38 @@ class TestPackLibrary : public QObject {
         Setup s;
         const QByteArray good = makeZip(packFiles("nnat-b", "Good"));
         QByteArray zip = good;
-        QByteArray listed = entry("nnat-b", "1", good);
-        Route route = ok(good);
+        QByteArray listed = catalogueEntry("nnat-b", "1", good);
+        Route route = okRoute(good);
         if (setup == "unlisted") {
-            listed = entry("nnat-c", "1", good);
+            listed = catalogueEntry("nnat-c", "1", good);
         } else if (setup == "format") {
-            listed = entry("nnat-b", "1", good, 2);
+            listed = catalogueEntry("nnat-b", "1", good, 2);
         } else if (setup == "404") {
-            route = status(404);
+            route = statusRoute(404);
         } else if (setup == "elsewhere") {
-            listed = entry("nnat-b", "1", good, 1, "http://127.0.0.2:1/packs/nnat-b.zip");
+            listed = catalogueEntry("nnat-b", "1", good, 1, "http://127.0.0.2:1/packs/nnat-b.zip");
         } else if (setup == "outside") {
-            listed = entry("nnat-b", "1", good, 1, "../downloads/nnat-b.zip");
+            listed = catalogueEntry("nnat-b", "1", good, 1, "../downloads/nnat-b.zip");
         } else if (setup == "mismatch") {
             route.body[route.body.size() - 1] = char(route.body.back() ^ 1);
         } else if (setup == "longer") {
             route.body += "extra";
         } else if (setup == "nopack") {
             zip = makeZip({{"items.json", "[]"}});
-            listed = entry("nnat-b", "1", zip);
+            listed = catalogueEntry("nnat-b", "1", zip);
             route.body = zip;
         } else if (setup == "unsafe") {
             auto files = packFiles("nnat-b", "x");
             files.append({QStringLiteral("../escape.txt"), QByteArray("x")});
             zip = makeZip(files);
-            listed = entry("nnat-b", "1", zip);
+            listed = catalogueEntry("nnat-b", "1", zip);
             route.body = zip;
         } else if (setup == "stall") {
             route.stallAfterBytes = true;
             route.stallAt = 10;
         }
         s.site.set("/packs/nnat-b.zip", route);
-        s.site.set("/packs/index.json", ok(index({listed})));
+        s.site.set("/packs/index.json", okRoute(catalogueOf({listed})));
         auto library = s.open();
         testing::wait(library->refresh());
         QCOMPARE(downloadError(*library, "nnat-b"), message);
@@ -424,10 +380,10 @@ class TestPackLibrary : public QObject {
         const QByteArray newZip = makeZip(packFiles("nnat-b", "New"));
         // The first catalogue describes the old file, the server already has the new one.
         Route catalogues;
-        catalogues.sequence = {ok(index({entry("nnat-b", "1", oldZip)})),
-                               ok(index({entry("nnat-b", "2", newZip)}))};
+        catalogues.sequence = {okRoute(catalogueOf({catalogueEntry("nnat-b", "1", oldZip)})),
+                               okRoute(catalogueOf({catalogueEntry("nnat-b", "2", newZip)}))};
         s.site.set("/packs/index.json", catalogues);
-        s.site.set("/packs/nnat-b.zip", ok(newZip));
+        s.site.set("/packs/nnat-b.zip", okRoute(newZip));
         auto library = s.open();
         testing::wait(library->refresh());
         testing::wait(library->download("nnat-b"));
@@ -454,10 +410,10 @@ class TestPackLibrary : public QObject {
     void progressFollowsTheCatalogueSizeWithoutALength() {
         Setup s;
         const QByteArray zip = makeZip(packFiles("nnat-b", "Fresh"));
-        Route noLength = ok(zip);
+        Route noLength = okRoute(zip);
         noLength.sendLength = false;
         s.site.set("/packs/nnat-b.zip", noLength);
-        s.site.set("/packs/index.json", ok(index({entry("nnat-b", "1", zip)})));
+        s.site.set("/packs/index.json", okRoute(catalogueOf({catalogueEntry("nnat-b", "1", zip)})));
         auto library = s.open();
         testing::wait(library->refresh());
         QList<double> seen;
