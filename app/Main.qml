@@ -1,40 +1,38 @@
 import QtQuick
-import QtQuick.Controls
 import Mindwick
 
-// The module's root. A plain welcome page stands here until the start-up and root screens
-// arrive.
-Rectangle {
-    id: root
-    objectName: "placeholder-page"
-    color: "#F4F1EA"
+// The boot screen: the splash while start-up runs (at least 1.4 s), then a 450 ms cross-fade
+// into the application or the start-up error screen.
+Item {
+    id: main
+    objectName: "boot"
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 24
-
-        Label {
-            objectName: "placeholder-title"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Mindwick Gifted Test Prep"
-            font.pixelSize: 40
-            font.bold: true
-            color: "#2E3A2F"
-        }
-        Label {
-            objectName: "placeholder-note"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: root.greeted ? "See you soon!" : "Practice is on its way."
-            font.pixelSize: 22
-            color: "#4E5B4F"
-        }
-        Button {
-            objectName: "placeholder-hello"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Hello"
-            onClicked: root.greeted = true
-        }
+    Boot {
+        id: boot
     }
 
-    property bool greeted: false
+    Loader {
+        id: splash
+        anchors.fill: parent
+        active: opacity > 0
+        sourceComponent: SplashScreen {}
+        opacity: boot.phase === "splash" ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 450 } }
+    }
+    Loader {
+        id: next
+        anchors.fill: parent
+        active: boot.phase !== "splash"
+        opacity: active ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 450 } }
+        sourceComponent: boot.phase === "app" ? app : error
+    }
+    Component {
+        id: app
+        MindwickApp { appState: boot.appState }
+    }
+    Component {
+        id: error
+        StartErrorScreen { errorText: boot.errorText }
+    }
 }

@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <cstdio>
 
+#include "desktop_look.h"
 #include "platform_adapters.h"
 
 namespace mindwick::host {
@@ -29,6 +30,8 @@ bool HostWindow::create() {
     engine->addImportPath(m_project.dataFolder);
     registerPlatformServices(m_services);
     m_services.arguments = m_project.arguments;
+    m_services.dataFolder = m_project.dataFolder;
+    m_services.desktopLook = currentDesktopLook;
     m_services.attachTo(engine);
 
     // The module is loaded by name; a file of the module imports Mindwick itself.

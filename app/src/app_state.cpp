@@ -506,6 +506,26 @@ QVariantMap AppState::childMap() const {
     return m_child ? toVariant(*m_child) : QVariantMap();
 }
 
+QVariantList AppState::sectionList() const {
+    QVariantList list;
+    if (!m_pack) {
+        return list;
+    }
+    for (const PackSection& section : m_pack->sections()) {
+        qsizetype questions = 0;
+        try {
+            questions = qsizetype(m_pack->itemsOf(section).size());
+        } catch (const FormatError&) {
+            // A section whose list is damaged has no questions to offer.
+        }
+        list.append(QVariantMap{{QStringLiteral("key"), section.key()},
+                                {QStringLiteral("name"), section.name()},
+                                {QStringLiteral("battery"), section.battery()},
+                                {QStringLiteral("questions"), questions}});
+    }
+    return list;
+}
+
 QVariantMap toVariant(const ChildProfile& child) {
     return {
         {QStringLiteral("id"), child.id},

@@ -55,6 +55,8 @@ class AppState : public QObject {
     Q_PROPERTY(int streak READ streak NOTIFY changed)
     Q_PROPERTY(int answeredToday READ answeredToday NOTIFY changed)
     Q_PROPERTY(mindwick::ReadAloud* voice READ voice NOTIFY changed)
+    // The current pack's sections in order: [{key, name, battery, questions}].
+    Q_PROPERTY(QVariantList sections READ sectionList NOTIFY changed)
 
   public:
     using Clock = std::function<Timestamp()>;
@@ -173,6 +175,7 @@ class AppState : public QObject {
     void setPaletteName(const QString& name);
     QVariantList childrenList() const;
     QVariantMap childMap() const;
+    QVariantList sectionList() const;
     bool hasChild() const { return m_child.has_value(); }
     bool hasPack() const { return m_pack != nullptr; }
     QString currentSlugText() const;

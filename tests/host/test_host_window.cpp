@@ -3,10 +3,12 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "desktop_look.h"
 #include "host_window.h"
 
 using namespace mindwick::host;
@@ -15,6 +17,11 @@ class TestHostWindow : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        // The module starts up for real: keep its household out of the user's folders.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
     void showsTheModuleMaximisedAfterTheFirstFrame() {
         const QStringList arguments{QStringLiteral("--lesson"), QStringLiteral("zoë ☃")};
         HostWindow window(EngineProject::beside(QStringLiteral(MINDWICK_BIN_DIR), arguments));
@@ -32,13 +39,15 @@ class TestHostWindow : public QObject {
         QCOMPARE(view->opacity(), 1.0);
         QVERIFY(view->windowStates().testFlag(Qt::WindowMaximized));
         QVERIFY(view->rootObject());
-        QCOMPARE(view->rootObject()->objectName(), QStringLiteral("placeholder-page"));
+        QCOMPARE(view->rootObject()->objectName(), QStringLiteral("boot"));
 
         const auto& services = window.services();
         QCOMPARE(services.registered(),
                  (QStringList{"audio player", "connectivity", "file chooser", "time zone",
                               "speech synthesiser", "share", "URL launcher"}));
         QCOMPARE(services.arguments, arguments);
+        QCOMPARE(services.dataFolder, QStringLiteral(MINDWICK_BIN_DIR "/data"));
+        QVERIFY(services.desktopLook);
         QCOMPARE(mindwick::platform::PlatformServices::of(view->engine()), &services);
         QVERIFY(services.timeZone->isAvailable());
         QVERIFY(!services.timeZone->localZoneId().isEmpty());
@@ -55,6 +64,63 @@ class TestHostWindow : public QObject {
         QVERIFY(!window.view()->isVisible());
     }
 
+    void desktopLook_data() {
+        QTest::addColumn<QString>("reduceMotion");  // the environment's MINDWICK_REDUCE_MOTION
+        QTest::addColumn<QString>("dark");          // MINDWICK_DARK
+        QTest::addColumn<QString>("gtk");           // the GTK settings file
+        QTest::addColumn<bool>("calm");
+        QTest::addColumn<bool>("prefersDark");
+        QTest::newRow("nothing said") << ""
+                                      << ""
+                                      << "" << false << false;
+        QTest::newRow("animations off") << ""
+                                        << ""
+                                        << "[Settings]\ngtk-enable-animations=false\n"
+                                        << true << false;
+        QTest::newRow("animations on") << ""
+                                       << ""
+                                       << "[Settings]\ngtk-enable-animations=1" << false << false;
+        QTest::newRow("another section")
+            << ""
+            << ""
+            << "[Other]\ngtk-enable-animations=false" << false << false;
+        QTest::newRow("prefers dark")
+            << ""
+            << ""
+            << "[Settings]\ngtk-application-prefer-dark-theme=true" << false << true;
+        QTest::newRow("dark theme name")
+            << ""
+            << ""
+            << "[Settings]\ngtk-theme-name=Adwaita-dark" << false << true;
+        QTest::newRow("environment wins") << "no"
+                                          << "0"
+                                          << "[Settings]\ngtk-enable-animations=false\n"
+                                             "gtk-application-prefer-dark-theme=1"
+                                          << false << false;
+        QTest::newRow("environment asks") << "YES"
+                                          << "true"
+                                          << "" << true << true;
+        QTest::newRow("unreadable environment") << "maybe"
+                                                << ""
+                                                << "" << false << false;
+    }
+
+    void desktopLook() {
+        QFETCH(QString, reduceMotion);
+        QFETCH(QString, dark);
+        QFETCH(QString, gtk);
+        QFETCH(bool, calm);
+        QFETCH(bool, prefersDark);
+        const auto environment = [&](const char* name) {
+            return QByteArray(name) == "MINDWICK_REDUCE_MOTION" ? reduceMotion
+                   : QByteArray(name) == "MINDWICK_DARK"        ? dark
+                                                                : QString();
+        };
+        const mindwick::platform::DesktopLook look = desktopLookFrom(environment, gtk);
+        QCOMPARE(look.reduceMotion, calm);
+        QCOMPARE(look.prefersDark, prefersDark);
+    }
+
     void missingModuleFailsToCreate() {
         QTemporaryDir empty;
         HostWindow window(EngineProject{empty.path(), {}});
@@ -68,6 +134,11 @@ class TestHostWindow : public QObject {
         const QString program = folder.filePath(QStringLiteral("mindwick"));
         QVERIFY(QFile::copy(QStringLiteral(MINDWICK_BIN_DIR "/mindwick"), program));
         QProcess process;
+        QTemporaryDir home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        process.setProcessEnvironment(environment);
         process.start(program, {});
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);

@@ -29,6 +29,13 @@ void collect(QtMsgType type, const QMessageLogContext& context, const QString& m
 ScreenHarness::ScreenHarness() {
     collected().clear();
     previousHandler = qInstallMessageHandler(collect);
+    m_view = std::make_unique<QQuickView>();
+    services.dataFolder = QStringLiteral(MINDWICK_DATA_DIR);
+    services.desktopLook = [this] { return look; };
+}
+
+QQmlEngine* ScreenHarness::engine() const {
+    return m_view->engine();
 }
 
 ScreenHarness::~ScreenHarness() {
@@ -38,10 +45,10 @@ ScreenHarness::~ScreenHarness() {
 }
 
 bool ScreenHarness::load(const QByteArray& qml) {
-    m_view = std::make_unique<QQuickView>();
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->resize(1280, 720);
     QQmlEngine* engine = m_view->engine();
+    services.attachTo(engine);
     engine->addImportPath(QStringLiteral(MINDWICK_DATA_DIR));
     QObject::connect(engine, &QQmlEngine::warnings, [](const QList<QQmlError>& errors) {
         for (const QQmlError& e : errors) {
@@ -63,9 +70,20 @@ bool ScreenHarness::load(const QByteArray& qml) {
 }
 
 QQuickItem* ScreenHarness::find(const QString& key) const {
-    // findChild on the window walks the whole item tree, including items that are not
-    // children of contentItem in the QObject sense.
-    return m_view ? m_view->findChild<QQuickItem*>(key) : nullptr;
+    if (!m_view) {
+        return nullptr;
+    }
+    // Items made by repeaters and loaders are not always QObject children of the items they
+    // are shown in, so the visual tree is walked too.
+    QList<QQuickItem*> queue{m_view->contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem* item = queue.takeFirst();
+        if (item->objectName() == key) {
+            return item;
+        }
+        queue.append(item->childItems());
+    }
+    return m_view->findChild<QQuickItem*>(key);
 }
 
 bool ScreenHarness::click(const QString& key) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform_services.h"
+
 namespace mindwick::testing {
 
 // Loads real QML of the Mindwick module offscreen, finds elements by their element key
@@ -14,6 +16,14 @@ class ScreenHarness {
   public:
     ScreenHarness();
     ~ScreenHarness();
+
+    // What the host would register; attached to the engine by load(). The data folder is the
+    // build's, motion is allowed and the desktop is light unless a test says otherwise.
+    platform::PlatformServices services;
+    platform::DesktopLook look;
+
+    // The engine, before and after load(), e.g. to set context properties for a screen.
+    QQmlEngine* engine() const;
 
     // Loads `qml` (which should import Mindwick), shows it and waits for it to be exposed.
     // Returns false, with the errors among warnings(), when it cannot be created.

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -82,6 +83,14 @@ class UrlLauncher : public Service {
     virtual bool open(const QUrl& url) = 0;
 };
 
+// What the desktop asks of the program's look.
+struct DesktopLook {
+    // The user asked for animations to be switched off.
+    bool reduceMotion = false;
+    // The desktop uses a dark appearance (followed when the household's theme mode is "system").
+    bool prefersDark = false;
+};
+
 // The services of one engine, registered one at a time in a fixed order: audio player,
 // connectivity, file chooser, time zone, speech synthesiser, share, URL launcher.
 class PlatformServices {
@@ -95,6 +104,10 @@ class PlatformServices {
     std::shared_ptr<UrlLauncher> urlLauncher;
     // The command-line arguments the host passes on (UTF-8 decoded); not used by the program.
     QStringList arguments;
+    // The "data" folder beside the program: the module, packaged assets and shipped packs.
+    QString dataFolder;
+    // Asked whenever the look is worked out; none: motion allowed, light desktop.
+    std::function<DesktopLook()> desktopLook;
 
     // The kinds in the order they were registered.
     const QStringList& registered() const { return m_registered; }

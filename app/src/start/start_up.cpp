@@ -1,0 +1,163 @@
+#include "start_up.h"
+
+#include <cxxabi.h>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QQmlEngine>
+#include <QStandardPaths>
+#include <QTimer>
+#include <exception>
+#include <typeinfo>
+
+#include "background.h"
+#include "distribution.h"
+#include "site_address.h"
+
+namespace mindwick {
+
+namespace {
+
+QCoro::Task<void> checkForUpdates(AppUpdates* updates) {
+    co_await updates->check();
+}
+
+// The failure's text and, where C++ can tell, its type (there is no stack at hand once an
+// exception has been caught).
+std::pair<QString, QString> describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+        const QString type = QString::fromLatin1(status == 0 && name ? name : typeid(e).name());
+        std::free(name);
+        return {QString::fromUtf8(e.what()), type};
+    } catch (...) {
+        return {QStringLiteral("unknown error"), QStringLiteral("unknown")};
+    }
+}
+
+}  // namespace
+
+StartUpPlaces currentPlaces(const platform::PlatformServices* services) {
+    StartUpPlaces places;
+    places.dataFolder = services && !services->dataFolder.isEmpty()
+                            ? services->dataFolder
+                            : QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+    const QFileInfo executable(QCoreApplication::applicationFilePath());
+    places.executablePath = executable.canonicalFilePath().isEmpty()
+                                ? executable.absoluteFilePath()
+                                : executable.canonicalFilePath();
+    places.supportFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (places.supportFolder.isEmpty() || !QDir().mkpath(places.supportFolder)) {
+        throw std::runtime_error("The application-support folder is not available.");
+    }
+    places.site = siteAddress();
+    return places;
+}
+
+QCoro::Task<std::unique_ptr<AppState>> startUp(StartUpPlaces places,
+                                               const platform::PlatformServices* services) {
+    const QString installed = places.supportFolder + QStringLiteral("/packs");
+    const QString shipped =
+        QFileInfo(places.executablePath).absolutePath() + QStringLiteral("/data/packs");
+    std::unique_ptr<PackLibrary> library =
+        PackLibrary::open(AssetReader(places.dataFolder), shipped, installed, places.site);
+
+    std::unique_ptr<LocalStore> store = LocalStore::openIn(places.supportFolder);
+
+    std::unique_ptr<Updater> updater;
+    auto* client = new QNetworkAccessManager();
+    if (currentDistribution() == Distribution::website) {
+        std::shared_ptr<platform::UrlLauncher> launcher =
+            services ? services->urlLauncher : nullptr;
+        updater = std::make_unique<WebsiteUpdater>(
+            *client, places.site, buildNumber(QCoreApplication::applicationVersion()),
+            [launcher](QUrl url) -> QCoro::Task<void> {
+                if (launcher) {
+                    launcher->open(url);
+                }
+                co_return;
+            });
+    } else {
+        updater = std::make_unique<NoUpdater>();
+    }
+    auto updates = std::make_unique<AppUpdates>(std::move(updater));
+    client->setParent(updates.get());
+
+    auto reminders = std::make_unique<NoReminders>();
+
+    auto state = std::make_unique<AppState>(
+        std::move(library), std::move(store), std::move(updates), std::move(reminders),
+        VoiceFactory(), services ? services->connectivity : nullptr);
+    co_await state->loadHousehold();
+
+    runInBackground(checkForUpdates(&state->updates()), QStringLiteral("The update check"));
+    runInBackground(state->library().refresh(), QStringLiteral("The pack refresh"));
+    co_return state;
+}
+
+// Boot ----------------------------------------------------------------------------------------
+
+Boot::Boot(QObject* parent) : QObject(parent) {}
+
+Boot::~Boot() = default;
+
+void Boot::setMinimumMs(int ms) {
+    if (ms != m_minimumMs) {
+        m_minimumMs = ms;
+        emit changed();
+    }
+}
+
+void Boot::componentComplete() {
+    if (m_started) {
+        return;
+    }
+    m_started = true;
+    QTimer::singleShot(m_minimumMs, this, [this] {
+        m_waited = true;
+        finish();
+    });
+    runInBackground(run(), QStringLiteral("Start-up"));
+}
+
+QCoro::Task<void> Boot::run() {
+    QPointer<Boot> self(this);
+    const platform::PlatformServices* services = platform::PlatformServices::of(qmlEngine(this));
+    std::unique_ptr<AppState> state;
+    std::exception_ptr failure;
+    try {
+        StartUpPlaces places = currentPlaces(services);
+        state = co_await startUp(std::move(places), services);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;  // the boot screen went away; nothing to show
+    }
+    if (failure) {
+        const auto [text, type] = describe(failure);
+        qWarning().noquote() << "Mindwick failed to start:" << text << "\n"
+                             << "(" + type + ")";
+        m_error = text;
+    } else {
+        m_state = std::move(state);
+        QQmlEngine::setObjectOwnership(m_state.get(), QQmlEngine::CppOwnership);
+    }
+    m_ready = true;
+    finish();
+}
+
+void Boot::finish() {
+    if (!m_ready || !m_waited || m_phase != u"splash") {
+        return;
+    }
+    m_phase = m_state ? QStringLiteral("app") : QStringLiteral("error");
+    emit changed();
+}
+
+}  // namespace mindwick

@@ -1,0 +1,115 @@
+#include "painting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace mindwick {
+
+namespace {
+
+// One pass of a box blur along rows (horizontal) or columns, on premultiplied ARGB.
+void boxPass(QImage& image, int radius, bool horizontal) {
+    const int w = image.width();
+    const int h = image.height();
+    const int lines = horizontal ? h : w;
+    const int length = horizontal ? w : h;
+    std::vector<QRgb> line(static_cast<std::size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        auto at = [&](int i) -> QRgb& {
+            return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l))[i]
+                              : reinterpret_cast<QRgb*>(image.scanLine(i))[l];
+        };
+        for (int i = 0; i < length; ++i) {
+            line[std::size_t(i)] = at(i);
+        }
+        int sum[4] = {0, 0, 0, 0};
+        auto add = [&](int i, int sign) {
+            if (i < 0 || i >= length) {
+                return;
+            }
+            const QRgb c = line[std::size_t(i)];
+            sum[0] += sign * qAlpha(c);
+            sum[1] += sign * qRed(c);
+            sum[2] += sign * qGreen(c);
+            sum[3] += sign * qBlue(c);
+        };
+        for (int i = -radius; i <= radius; ++i) {
+            add(i, 1);
+        }
+        const int span = 2 * radius + 1;
+        for (int i = 0; i < length; ++i) {
+            at(i) = qRgba(sum[1] / span, sum[2] / span, sum[3] / span, sum[0] / span);
+            add(i - radius, -1);
+            add(i + radius + 1, 1);
+        }
+    }
+}
+
+}  // namespace
+
+void boxBlur(QImage& image, int radius) {
+    if (radius < 1 || image.isNull()) {
+        return;
+    }
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(image, radius, true);
+        boxPass(image, radius, false);
+    }
+}
+
+void drawSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor& color,
+                    QPointF offset, double blur, double spread) {
+    const QRectF bounds = shape.boundingRect();
+    if (bounds.isEmpty() || color.alpha() == 0) {
+        return;
+    }
+    QPainterPath grown = shape;
+    if (spread != 0) {
+        const QPointF centre = bounds.center();
+        QTransform t;
+        t.translate(centre.x(), centre.y());
+        t.scale(std::max(0.0, (bounds.width() + 2 * spread) / bounds.width()),
+                std::max(0.0, (bounds.height() + 2 * spread) / bounds.height()));
+        t.translate(-centre.x(), -centre.y());
+        grown = t.map(shape);
+    }
+    // Three box passes of radius r spread like a Gaussian of sigma about r.
+    const double sigma = blur / 2;
+    const int radius = std::max(0, int(std::lround(sigma)));
+    const int margin = 3 * radius + 2;
+    const qreal scale =
+        std::max<qreal>(1.0, painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+    const QRectF area = grown.boundingRect().adjusted(-margin, -margin, margin, margin);
+    QImage image((area.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return;
+    }
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.translate(-area.topLeft());
+        p.fillPath(grown, color);
+    }
+    boxBlur(image, int(std::lround(radius * scale)));
+    image.setDevicePixelRatio(scale);
+    painter.drawImage(area.topLeft() + offset, image);
+}
+
+double waveOpacity(int arc, double phase, bool active, bool calm) {
+    if (!active) {
+        return 0.25;
+    }
+    if (calm) {
+        return 1.0;
+    }
+    constexpr double kPi = 3.14159265358979323846;
+    return 0.3 + 0.7 * (0.5 + 0.5 * std::cos(2 * kPi * (phase - arc / 3.0)));
+}
+
+}  // namespace mindwick

@@ -1,0 +1,185 @@
+// Renders a named screen or component of the program, with fixture state, to a PNG.
+//
+//   shots splash  [--size 1280x720] [--out splash.png] [--calm]
+//   shots error   [--text "…"]
+//   shots gallery [--palette forest|sunrise|ocean|berry] [--dark]
+//   shots intro | profiles | home   (the root with a fixture household)
+//   shots boot    (the real start-up, with an empty household in a temporary folder)
+//
+// Offscreen by default (QT_QPA_PLATFORM=offscreen, software rendering: no blur or shader
+// effects); run under `xvfb-run -a` with --gpu to draw them as on a desktop.
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "app_state.h"
+#include "household_fixture.h"
+#include "pack_fixture.h"
+#include "platform_services.h"
+#include "site_fixture.h"
+#include "sync_wait.h"
+
+using namespace mindwick;
+
+namespace {
+
+void wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A household in a temporary folder with one packaged pack (cogat-l7) and, by `who`, no
+// children ("intro"), two children ("profiles") or two with the first chosen ("home").
+std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& who) {
+    const QString data = dir.filePath("data");
+    testing::writeFile(data + "/assets/packs/index.json",
+                       testing::catalogueOf({testing::catalogueEntry("cogat-l7", "1")}));
+    testing::PackFixture fixture;
+    testing::writePack(data + "/assets/packs/cogat-l7", "cogat-l7", "CogAT Level 7");
+    QDir().mkpath(dir.filePath("support"));
+    auto state = std::make_unique<AppState>(
+        PackLibrary::open(AssetReader(data), std::nullopt, dir.filePath("installed"),
+                          QUrl("http://127.0.0.1:9/")),
+        LocalStore::openIn(dir.filePath("support")),
+        std::make_unique<AppUpdates>(std::make_unique<NoUpdater>()),
+        std::make_unique<NoReminders>(), VoiceFactory(), nullptr);
+    if (who != u"intro") {
+        const ChildProfile ada{.id = newId(),
+                               .nickname = "Ada",
+                               .avatar = "fox",
+                               .photo = std::nullopt,
+                               .grade = "1",
+                               .test = "cogat",
+                               .testDate = std::nullopt,
+                               .createdAt = Timestamp::now()};
+        state->store().saveChild(ada);
+        state->store().saveChild(testing::child("Ben"));
+    }
+    syncWait(state->loadHousehold());
+    if (who == u"home") {
+        syncWait(state->choose(state->children().front()));
+    }
+    return state;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool gpu = false;
+    for (int i = 1; i < argc; ++i) {
+        gpu = gpu || QByteArray(argv[i]) == "--gpu";
+    }
+    if (!gpu && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Mindwick"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Mindwick"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders a screen of Mindwick to a PNG."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(
+        QStringLiteral("screen"),
+        QStringLiteral("splash, error, gallery, intro, profiles, home or boot"));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("WIDTHxHEIGHT"),
+                                  QStringLiteral("size"), QStringLiteral("1280x720"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG to write."),
+                                 QStringLiteral("file"));
+    const QCommandLineOption palette(QStringLiteral("palette"), QStringLiteral("The palette."),
+                                     QStringLiteral("name"), QStringLiteral("forest"));
+    const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("The night theme."));
+    const QCommandLineOption calm(QStringLiteral("calm"),
+                                  QStringLiteral("As if animations were switched off."));
+    const QCommandLineOption text(
+        QStringLiteral("text"), QStringLiteral("The error text of the error screen."),
+        QStringLiteral("text"), QStringLiteral("assets/packs/index.json: cannot be read"));
+    const QCommandLineOption wait_(QStringLiteral("wait"),
+                                   QStringLiteral("Milliseconds to let the screen settle."),
+                                   QStringLiteral("ms"), QStringLiteral("600"));
+    const QCommandLineOption gpuOption(QStringLiteral("gpu"),
+                                       QStringLiteral("Render on the display's GPU."));
+    parser.addOptions({size, out, palette, dark, calm, text, wait_, gpuOption});
+    parser.process(app);
+
+    const QString screen = parser.positionalArguments().value(0);
+    const QStringList wh = parser.value(size).split(u'x');
+    const int width = wh.value(0).toInt();
+    const int height = wh.value(1).toInt();
+    if (screen.isEmpty() || width < 100 || height < 100) {
+        parser.showHelp(2);
+    }
+    const QString outFile = parser.isSet(out) ? parser.value(out) : screen + QStringLiteral(".png");
+
+    const QString dataFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+    platform::PlatformServices services;
+    services.dataFolder = dataFolder;
+    platform::DesktopLook look;
+    look.reduceMotion = parser.isSet(calm);
+    look.prefersDark = parser.isSet(dark);
+    services.desktopLook = [look] { return look; };
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppState> state;
+    QByteArray qml;
+    const QByteArray theme = "Theme.palette = '" + parser.value(palette).toUtf8() +
+                             "'; Theme.appearance = '" + (parser.isSet(dark) ? "dark" : "light") +
+                             "'";
+    if (screen == u"splash") {
+        qml = "import Mindwick\nSplashScreen {}\n";
+    } else if (screen == u"error") {
+        qml = "import Mindwick\nStartErrorScreen { errorText: shotText }\n";
+    } else if (screen == u"gallery") {
+        qml = "import Mindwick\nGallery { Component.onCompleted: { " + theme + " } }\n";
+    } else if (screen == u"intro" || screen == u"profiles" || screen == u"home") {
+        state = fixtureState(dir, screen);
+        state->setPalette(paletteNamed(parser.value(palette)).value_or(AppPalette::forest));
+        state->setAppearance(parser.isSet(dark) ? ThemeMode::dark : ThemeMode::light);
+        qml = "import Mindwick\nMindwickApp { appState: shotState }\n";
+    } else if (screen == u"boot") {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        qml = "import Mindwick\nMain {}\n";
+    } else {
+        parser.showHelp(2);
+    }
+
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(width, height);
+    QQmlEngine* engine = view.engine();
+    services.attachTo(engine);
+    engine->addImportPath(dataFolder);
+    engine->rootContext()->setContextProperty(QStringLiteral("shotText"), parser.value(text));
+    engine->rootContext()->setContextProperty(QStringLiteral("shotState"), state.get());
+    auto* component = new QQmlComponent(engine, &view);
+    component->setData(qml, QUrl::fromLocalFile(dataFolder + QStringLiteral("/")));
+    QObject* root = component->isReady() ? component->create() : nullptr;
+    if (!root) {
+        for (const QQmlError& e : component->errors()) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.toString()));
+        }
+        return 1;
+    }
+    view.setContent(component->url(), component, root);
+    view.show();
+    wait(screen == u"boot" ? 2600 : parser.value(wait_).toInt());
+    const QImage image = view.grabWindow();
+    if (image.isNull() || !image.save(outFile)) {
+        std::fprintf(stderr, "shots: cannot write %s\n", qPrintable(outFile));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(outFile));
+    return 0;
+}
