@@ -4,6 +4,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#ifdef Q_OS_WIN
+#include "win32_look.h"
+#endif
+
 namespace mindwick::host {
 
 std::optional<bool> readSwitch(const QString& text) {
@@ -54,6 +58,16 @@ platform::DesktopLook desktopLookFrom(const std::function<QString(const char*)>&
 }
 
 platform::DesktopLook currentDesktopLook() {
+#ifdef Q_OS_WIN
+    // The environment still decides first, as on Linux.
+    const win32::Win32Look system = win32::readWin32Look();
+    platform::DesktopLook look;
+    look.reduceMotion =
+        readSwitch(qEnvironmentVariable("MINDWICK_REDUCE_MOTION")).value_or(system.reduceMotion);
+    look.prefersDark =
+        readSwitch(qEnvironmentVariable("MINDWICK_DARK")).value_or(system.prefersDark);
+    return look;
+#else
     QString settings;
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QFile file(config + QStringLiteral("/gtk-3.0/settings.ini"));
@@ -61,6 +75,7 @@ platform::DesktopLook currentDesktopLook() {
         settings = QString::fromUtf8(file.read(64 * 1024));
     }
     return desktopLookFrom([](const char* name) { return qEnvironmentVariable(name); }, settings);
+#endif
 }
 
 }  // namespace mindwick::host

@@ -50,6 +50,14 @@ Frame scaleToDpi(const Frame& logical, unsigned dpi) {
     };
 }
 
+bool reduceMotion(std::optional<bool> clientAreaAnimation) {
+    return clientAreaAnimation.has_value() && !*clientAreaAnimation;
+}
+
+bool appsPreferDark(std::optional<std::uint32_t> appsUseLightTheme) {
+    return useDarkTitleBar(appsUseLightTheme).value_or(false);
+}
+
 std::optional<bool> useDarkTitleBar(std::optional<std::uint32_t> appsUseLightTheme) {
     if (!appsUseLightTheme) {
         return std::nullopt;

@@ -54,6 +54,14 @@ using Utf16ToUtf8 = std::function<std::optional<std::string>(std::u16string_view
 std::vector<std::string> applicationArguments(std::span<const std::u16string_view> commandLine,
                                               const Utf16ToUtf8& toUtf8);
 
+// Whether the user asked for animations to be switched off, from SPI_GETCLIENTAREAANIMATION
+// (nullopt when the query failed: animations stay on).
+bool reduceMotion(std::optional<bool> clientAreaAnimation);
+
+// Whether apps should look dark, from the AppsUseLightTheme registry value (nullopt when it
+// could not be read: light).
+bool appsPreferDark(std::optional<std::uint32_t> appsUseLightTheme);
+
 enum class ConsoleAction {
     None,                      // keep the parent's console, or have none at all
     AllocateAndReopenStreams,  // open a console of our own and point stdout/stderr at it

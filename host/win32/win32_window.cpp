@@ -58,6 +58,8 @@ unsigned monitorDpi(HMONITOR monitor) {
     return dpiX;
 }
 
+}  // namespace
+
 std::optional<std::uint32_t> readAppsUseLightTheme() {
     DWORD value = 0;
     DWORD size = sizeof(value);
@@ -68,8 +70,6 @@ std::optional<std::uint32_t> readAppsUseLightTheme() {
     }
     return static_cast<std::uint32_t>(value);
 }
-
-}  // namespace
 
 Win32Window::~Win32Window() {
     destroy();

@@ -5,9 +5,14 @@
 #include "host_decisions.h"
 #include "win32_api.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mindwick::win32 {
+
+// The AppsUseLightTheme value of the current user, or nullopt when it cannot be read.
+std::optional<std::uint32_t> readAppsUseLightTheme();
 
 class Win32Window {
   public:

@@ -8,6 +8,7 @@
 
 #include "app_state.h"
 #include "household_fixture.h"
+#include "http_server.h"
 #include "screen_harness.h"
 #include "site_fixture.h"
 #include "start_up.h"
@@ -84,6 +85,31 @@ class TestStartUp : public QObject {
         QVERIFY(state->children().empty());
         QCOMPARE(state->library().installedDir(), places.supportFolder + QStringLiteral("/packs"));
         QVERIFY(QFile::exists(places.supportFolder + QStringLiteral("/preferences.sqlite")));
+    }
+
+    void theChannelChoosesTheUpdateChecker_data() {
+        QTest::addColumn<int>("distribution");
+        QTest::addColumn<int>("feedRequests");
+        QTest::newRow("website") << int(Distribution::website) << 1;
+        QTest::newRow("store") << int(Distribution::microsoftStore) << 0;
+    }
+
+    void theChannelChoosesTheUpdateChecker() {
+        QFETCH(int, distribution);
+        QFETCH(int, feedRequests);
+        HttpServer site;
+        QVERIFY(site.start());
+        site.set(QStringLiteral("/downloads/desktop.json"),
+                 okRoute("{\"build\": 1, \"url\": \"https://mindwick.app/download/\"}"));
+        StartUpPlaces places = currentPlaces(nullptr);
+        places.dataFolder = QStringLiteral(MINDWICK_DATA_DIR);
+        places.site = site.url();
+        places.distribution = Distribution(distribution);
+        std::unique_ptr<AppState> state = testing::wait(startUp(places, nullptr));
+        // The check and the pack refresh run on without anyone waiting; both reach the site.
+        QTRY_COMPARE(site.requests(QStringLiteral("/packs/index.json")), 1);
+        QTest::qWait(100);
+        QCOMPARE(site.requests(QStringLiteral("/downloads/desktop.json")), feedRequests);
     }
 
     void theSplashStaysAtLeastItsMinimum() {

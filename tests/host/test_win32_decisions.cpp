@@ -54,6 +54,7 @@ class TestWin32Decisions : public QObject {
 
     void choosesTitleBarFromAppsTheme_data();
     void choosesTitleBarFromAppsTheme();
+    void reducesMotionOnlyWhenAnimationsAreOff();
 
     void convertsUtf16ToUtf8Strictly_data();
     void convertsUtf16ToUtf8Strictly();
@@ -107,6 +108,14 @@ void TestWin32Decisions::choosesTitleBarFromAppsTheme() {
     QFETCH(std::optional<bool>, dark);
 
     QCOMPARE(mindwick::win32::useDarkTitleBar(appsUseLightTheme), dark);
+    // The program's own appearance follows the same value; unreadable means light.
+    QCOMPARE(mindwick::win32::appsPreferDark(appsUseLightTheme), dark.value_or(false));
+}
+
+void TestWin32Decisions::reducesMotionOnlyWhenAnimationsAreOff() {
+    QVERIFY(mindwick::win32::reduceMotion(false));
+    QVERIFY(!mindwick::win32::reduceMotion(true));
+    QVERIFY(!mindwick::win32::reduceMotion(std::nullopt));
 }
 
 void TestWin32Decisions::convertsUtf16ToUtf8Strictly_data() {

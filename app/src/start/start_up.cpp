@@ -56,6 +56,7 @@ StartUpPlaces currentPlaces(const platform::PlatformServices* services) {
         throw std::runtime_error("The application-support folder is not available.");
     }
     places.site = siteAddress();
+    places.distribution = currentDistribution();
     return places;
 }
 
@@ -71,7 +72,7 @@ QCoro::Task<std::unique_ptr<AppState>> startUp(StartUpPlaces places,
 
     std::unique_ptr<Updater> updater;
     auto* client = new QNetworkAccessManager();
-    if (currentDistribution() == Distribution::website) {
+    if (places.distribution == Distribution::website) {
         std::shared_ptr<platform::UrlLauncher> launcher =
             services ? services->urlLauncher : nullptr;
         updater = std::make_unique<WebsiteUpdater>(

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app_state.h"
+#include "distribution.h"
 #include "platform_services.h"
 
 namespace mindwick {
@@ -20,6 +21,8 @@ struct StartUpPlaces {
     QString executablePath;  // resolved; shipped packs are beside it in "data/packs"
     QString supportFolder;   // installed packs, preferences and the safe copy
     QUrl site;               // the product website
+    // Decides the update checker.
+    Distribution distribution = Distribution::website;
 };
 
 // The places of the running program: the host's data folder, the resolved executable and the
