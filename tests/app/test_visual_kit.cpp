@@ -1,6 +1,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +15,7 @@
 #include "painted_items.h"
 #include "painting.h"
 #include "responsive.h"
+#include "screen_harness.h"
 #include "theme.h"
 
 using namespace mindwick;
@@ -299,7 +303,8 @@ class TestVisualKit : public QObject {
         theme.setPaletteName(QStringLiteral("ocean"));
         // Part-way through, the background is neither the old nor the new one.
         QTRY_VERIFY(changed.count() >= 2 || clock.elapsed() > 150);
-        QTRY_COMPARE(hex(theme.colors().value("primary").value<QColor>()), QStringLiteral("#1D4ED8"));
+        QTRY_COMPARE(hex(theme.colors().value("primary").value<QColor>()),
+                     QStringLiteral("#1D4ED8"));
         QCOMPARE(hex(theme.background()), QStringLiteral("#F1F5FB"));
         QVERIFY(changed.count() >= 2);
         QCOMPARE(theme.paletteName(), QStringLiteral("ocean"));
@@ -529,6 +534,86 @@ class TestVisualKit : public QObject {
         QVERIFY(entries[0].paragraphs.join(u' ').contains(QStringLiteral("SIL OPEN FONT LICENSE")));
         QCOMPARE(Licences::paragraphsOf(QStringLiteral("One\n\n  Two  \r\nThree")),
                  (QStringList{"One", "Two", "Three"}));
+    }
+
+    // Components on screen -----------------------------------------------------------------
+
+    void galleryShowsEveryComponentInEveryTheme_data() {
+        QTest::addColumn<QString>("palette");
+        QTest::addColumn<QString>("appearance");
+        for (const char* palette : {"forest", "sunrise", "ocean", "berry"}) {
+            QTest::addRow("%s", palette) << palette << "light";
+        }
+        QTest::newRow("night") << "berry"
+                               << "dark";
+    }
+
+    void galleryShowsEveryComponentInEveryTheme() {
+        QFETCH(QString, palette);
+        QFETCH(QString, appearance);
+        testing::ScreenHarness harness;
+        QVERIFY(harness.load(
+            "import Mindwick\nGallery { Component.onCompleted: { Theme.palette = '" +
+            palette.toUtf8() + "'; Theme.appearance = '" + appearance.toUtf8() + "' } }\n"));
+        QQuickItem* gallery = harness.find(QStringLiteral("gallery"));
+        QVERIFY(gallery);
+        const QColor expected =
+            appearance == u"dark" ? QColor(0x0E1828) : infoOf(*paletteNamed(palette)).background;
+        QTRY_COMPARE(gallery->property("color").value<QColor>(), expected);
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
+    void clayTileSizes() {
+        testing::ScreenHarness harness;
+        QVERIFY(harness.load("import Mindwick\nClayTile { objectName: 'tile'; size: 64 }\n"));
+        QQuickItem* tile = harness.find(QStringLiteral("tile"));
+        QVERIFY(tile);
+        QCOMPARE(tile->property("radius").toDouble(), 19.2);
+        QCOMPARE(tile->property("iconSize").toDouble(), 32.0);
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
+    void buttonKeySinksWhilePressed() {
+        testing::ScreenHarness harness;
+        QVERIFY(harness.load(
+            "import QtQuick\nimport Mindwick\nItem { BrandButton { objectName: 'go'; x: 100; "
+            "y: 100; text: 'Go' } }\n"));
+        QQuickItem* button = harness.find(QStringLiteral("go"));
+        QVERIFY(button);
+        QVERIFY(button->width() >= 64);
+        QVERIFY(button->height() >= 52);
+        auto* background = button->property("background").value<QQuickItem*>();
+        QVERIFY(background);
+        QCOMPARE(background->property("look").toMap().value("edgeOffset").toInt(), 4);
+        const QPoint centre =
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mousePress(harness.window(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(background->property("look").toMap().value("edgeOffset").toInt(), 1);
+        QCOMPARE(background->property("look").toMap().value("contentShift").toInt(), 3);
+        QTest::mouseRelease(harness.window(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(background->property("look").toMap().value("edgeOffset").toInt(), 4);
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
+    void avatarFallsBackToItsIcon() {
+        testing::ScreenHarness harness;
+        harness.engine()->rootContext()->setContextProperty(QStringLiteral("goodPhoto"),
+                                                            jpegBase64(8, 8));
+        QVERIFY(
+            harness.load("import QtQuick\nimport Mindwick\nRow { "
+                         "Avatar { objectName: 'a'; photo: goodPhoto } "
+                         "Avatar { objectName: 'b'; photo: 'not a photo' } "
+                         "Avatar { objectName: 'c'; avatar: 'unknown' } }\n"));
+        for (const auto& [key, decoded] :
+             {std::pair{"a", true}, std::pair{"b", false}, std::pair{"c", false}}) {
+            QQuickItem* avatar = harness.find(QString::fromLatin1(key));
+            QVERIFY(avatar);
+            auto* photo = avatar->findChild<AvatarPhoto*>();
+            QVERIFY(photo);
+            QCOMPARE(photo->decoded(), decoded);
+            QCOMPARE(photo->isVisible(), decoded);
+        }
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 
     // Distribution -------------------------------------------------------------------------

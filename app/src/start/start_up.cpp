@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QStandardPaths>
@@ -119,6 +120,8 @@ void Boot::componentComplete() {
         return;
     }
     m_started = true;
+    // The program speaks English (United States) only: dates and numbers are written so.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QTimer::singleShot(m_minimumMs, this, [this] {
         m_waited = true;
         finish();
