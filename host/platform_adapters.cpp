@@ -16,6 +16,20 @@ class Unavailable final : public Kind {
     bool isAvailable() const override { return false; }
 };
 
+// The program plays clips and speaks with its own engines (Qt Multimedia, espeak-ng) when the
+// host offers none; a Windows host can offer the system voices here.
+class NoAudioPlayer final : public AudioPlayer {
+  public:
+    bool isAvailable() const override { return false; }
+    std::unique_ptr<ClipPlayer> createPlayer() override { return nullptr; }
+};
+
+class NoSpeechSynthesizer final : public SpeechSynthesizer {
+  public:
+    bool isAvailable() const override { return false; }
+    std::unique_ptr<Speech> createSpeech() override { return nullptr; }
+};
+
 // File dialogs are drawn by the application's screens; until they are, every choice is a
 // cancel.
 class NoFileChooser final : public FileChooser {
@@ -74,11 +88,11 @@ class DesktopUrlLauncher final : public UrlLauncher {
 }  // namespace
 
 void registerPlatformServices(PlatformServices& services) {
-    services.registerAudioPlayer(std::make_shared<Unavailable<AudioPlayer>>());
+    services.registerAudioPlayer(std::make_shared<NoAudioPlayer>());
     services.registerConnectivity(std::make_shared<QtConnectivity>());
     services.registerFileChooser(std::make_shared<NoFileChooser>());
     services.registerTimeZone(std::make_shared<SystemTimeZone>());
-    services.registerSpeechSynthesizer(std::make_shared<Unavailable<SpeechSynthesizer>>());
+    services.registerSpeechSynthesizer(std::make_shared<NoSpeechSynthesizer>());
     services.registerShare(std::make_shared<Unavailable<ShareService>>());
     services.registerUrlLauncher(std::make_shared<DesktopUrlLauncher>());
 }

@@ -28,9 +28,38 @@ class Service {
     virtual bool isAvailable() const = 0;
 };
 
+// Where a clip comes from: a packaged asset (a path below the packaged "assets/" folder) or a
+// file on disk.
+struct ClipSource {
+    enum class Kind { asset, file };
+    Kind kind = Kind::file;
+    QString path;
+    bool operator==(const ClipSource&) const = default;
+};
+
+// One player of recorded clips. Events arrive on the interface thread.
+class ClipPlayer {
+  public:
+    struct Events {
+        std::function<void()> ended;                  // the clip played to its end
+        std::function<void(qint64 ms)> position;      // while playing
+        std::function<void(QString message)> failed;  // it cannot be played
+    };
+
+    virtual ~ClipPlayer() = default;
+    virtual void setEvents(Events events) = 0;
+    virtual QCoro::Task<void> setSpeed(double speed) = 0;
+    // Completes once playing has started; throws when the clip cannot be played.
+    virtual QCoro::Task<void> play(ClipSource source) = 0;
+    // The loaded clip's length in milliseconds, when known.
+    virtual QCoro::Task<std::optional<qint64>> length() = 0;
+    virtual QCoro::Task<void> stop() = 0;
+};
+
 class AudioPlayer : public Service {
   public:
     QString kind() const override { return QStringLiteral("audio player"); }
+    virtual std::unique_ptr<ClipPlayer> createPlayer() = 0;
 };
 
 enum class ConnectionType { none, ethernet, wifi, mobile, other };
@@ -66,9 +95,31 @@ class TimeZoneService : public Service {
     virtual QString localZoneId() const = 0;
 };
 
+// One handle on a speech synthesiser. Events arrive on the interface thread; offsets are
+// UTF-16 code units of the text being spoken, start inclusive, end exclusive.
+class Speech {
+  public:
+    struct Events {
+        std::function<void()> completed;
+        std::function<void(QString message)> failed;
+        std::function<void(QString text, int start, int end, QString word)> progress;
+    };
+
+    virtual ~Speech() = default;
+    virtual void setEvents(Events events) = 0;
+    virtual QCoro::Task<void> setLanguage(QString language) = 0;  // e.g. "en-US"
+    virtual QCoro::Task<void> setRate(double rate) = 0;           // 0.0 to 1.0; 0.45 is calm
+    // Starts speaking; completion, failure and progress come as events.
+    virtual QCoro::Task<void> speak(QString text) = 0;
+    virtual QCoro::Task<void> stop() = 0;
+};
+
+// The platform's speech synthesiser. A host without one registers a stand-in that is not
+// available, and the program then speaks with its own engine.
 class SpeechSynthesizer : public Service {
   public:
     QString kind() const override { return QStringLiteral("speech synthesiser"); }
+    virtual std::unique_ptr<Speech> createSpeech() = 0;
 };
 
 class ShareService : public Service {

@@ -32,6 +32,7 @@ const std::vector<LicenceEntry>& Licences::entries() {
             {"Fredoka", "OFL-Fredoka.txt"},
             {"Nunito", "OFL-Nunito.txt"},
             {"Material Symbols", "Apache-MaterialSymbols.txt"},
+            {"Twemoji", "CC-BY-4.0-Twemoji.txt"},
             {"Mindwick Gifted Test Prep", "GPL-3.0-or-later.txt"},
         };
         std::vector<LicenceEntry> entries;

@@ -20,8 +20,8 @@ struct LicenceEntry {
 };
 
 // The licences of what the program ships, read from the packaged assets only when the list is
-// first asked for: the brand fonts first (Fredoka, then Nunito), then the icon set and the
-// program itself.
+// first asked for: the brand fonts first (Fredoka, then Nunito), then the icon set, the object
+// pictures and the program itself.
 class Licences : public QObject {
     Q_OBJECT
     QML_ELEMENT
