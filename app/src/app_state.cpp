@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "background.h"
+#include "clip_read_aloud.h"
 #include "streak.h"
 
 namespace mindwick {
@@ -23,7 +24,7 @@ void assign(std::optional<T>& slot, const std::optional<T>& value) {
 }
 
 // Keeps a replaced voice alive until it has stopped.
-QCoro::Task<void> stopVoice(std::shared_ptr<ReadAloud> voice) {
+QCoro::Task<void> stopAndRelease(std::shared_ptr<ReadAloud> voice) {
     co_await voice->stop();
 }
 
@@ -443,11 +444,33 @@ std::shared_ptr<ReadAloud>& AppState::currentVoice() const {
 
 void AppState::setVoice() {
     if (m_voice) {
-        runInBackground(stopVoice(m_voice), QStringLiteral("Stopping the voice"));
+        runInBackground(stopAndRelease(m_voice), QStringLiteral("Stopping the voice"));
     }
-    // The device voice reads in the pack's language. A pack's recorded clips are read by a
-    // voice over this one once clip playback is part of the program.
-    m_voice = deviceVoice(m_pack ? m_pack->locale() : kDefaultLocale);
+    // The device voice reads in the pack's language; a pack with recorded clips plays them
+    // and leaves the rest to it.
+    std::shared_ptr<ReadAloud> device = deviceVoice(m_pack ? m_pack->locale() : kDefaultLocale);
+    if (m_pack && !m_pack->clips().isEmpty() && m_clipPlayers) {
+        m_voice = std::make_shared<ClipReadAloud>(m_pack, std::move(device), m_settings.rate,
+                                                  m_clipPlayers);
+    } else {
+        m_voice = std::move(device);
+    }
+}
+
+namespace {
+
+QCoro::Task<void> sayWith(std::shared_ptr<ReadAloud> voice, QString text) {
+    co_await voice->say(text);
+}
+
+}  // namespace
+
+void AppState::say(const QString& text) {
+    runInBackground(sayWith(voicePtr(), text), QStringLiteral("Reading aloud"));
+}
+
+void AppState::stopVoice() {
+    runInBackground(stopAndRelease(voicePtr()), QStringLiteral("Stopping the voice"));
 }
 
 std::shared_ptr<ReadAloud> AppState::voicePtr() const {

@@ -152,6 +152,13 @@ class AppState : public QObject {
     QCoro::Task<void> autoSay(QString text);
     // Makes a new current voice for the current pack and rate; the old one is stopped.
     void setVoice();
+    // Makes the players of recorded clips; without one, packs' clips are not used.
+    void setClipPlayerFactory(std::function<std::unique_ptr<platform::ClipPlayer>()> factory) {
+        m_clipPlayers = std::move(factory);
+    }
+    // For listen buttons: read a text with `voice`, or stop it; nobody waits.
+    Q_INVOKABLE void say(const QString& text);
+    Q_INVOKABLE void stopVoice();
 
     // For screens: start an operation without waiting; a failure is logged.
     Q_INVOKABLE void chooseChild(const QString& id);
@@ -199,6 +206,7 @@ class AppState : public QObject {
     QString m_packVersion;
     // Raised by every choice; a choice that finds it changed after loading has been overtaken.
     quint64 m_choice = 0;
+    std::function<std::unique_ptr<platform::ClipPlayer>()> m_clipPlayers;
     mutable std::shared_ptr<ReadAloud> m_voice;
     std::shared_ptr<ReadAloud> m_silent;
 };

@@ -14,7 +14,10 @@
 #include <typeinfo>
 
 #include "background.h"
+#include "device_read_aloud.h"
 #include "distribution.h"
+#include "espeak_speech.h"
+#include "qt_clip_player.h"
 #include "site_address.h"
 
 namespace mindwick {
