@@ -21,6 +21,8 @@ apt_packages=(
   libespeak-ng-dev espeak-ng-data libbenchmark-dev
   # running without a display, screenshots
   xvfb xauth
+  # checking the speech tool's recordings in the tests
+  sox
 )
 
 missing=()

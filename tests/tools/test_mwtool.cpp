@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +42,52 @@ class TestMwtool : public QObject {
     Q_OBJECT
 
   private slots:
+    void speakPrintsTheWordsAndWritesSpeech() {
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("q.wav"));
+        const Run run = mwtool(
+            {QStringLiteral("speak"), QStringLiteral("Which is NOT round, 3 × 4?"),
+             QStringLiteral("--rate"), QStringLiteral("0.45"), QStringLiteral("--wav"), wav});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        const QString spoken = lines[0];
+        QCOMPARE(spoken, QStringLiteral("Which is not round, 3 times 4?"));
+        // Every word line names its own characters of the speakable form.
+        QStringList words;
+        for (const QString& line : lines.mid(1)) {
+            const QStringList parts = line.split(u' ');
+            QCOMPARE(parts.size(), 3);
+            const int start = parts[0].toInt();
+            const int end = parts[1].toInt();
+            QCOMPARE(spoken.mid(start, end - start), parts[2]);
+            words.append(parts[2]);
+        }
+        QCOMPARE(words, (QStringList{"Which", "is", "not", "round", "3", "times", "4"}));
+
+        // sox hears speech of about the right length: some two seconds of a calm voice.
+        QProcess soxi;
+        soxi.start(QStringLiteral("soxi"), {QStringLiteral("-D"), wav});
+        QVERIFY(soxi.waitForFinished(10000));
+        const double seconds = soxi.readAllStandardOutput().trimmed().toDouble();
+        QVERIFY2(seconds > 1.2 && seconds < 5.0, qPrintable(QString::number(seconds)));
+        QProcess stat;
+        stat.start(QStringLiteral("sox"), {wav, QStringLiteral("-n"), QStringLiteral("stat")});
+        QVERIFY(stat.waitForFinished(10000));
+        const QString report = QString::fromUtf8(stat.readAllStandardError());
+        const QRegularExpression rms(QStringLiteral("RMS\\s+amplitude:\\s+([0-9.]+)"));
+        const QRegularExpressionMatch match = rms.match(report);
+        QVERIFY2(match.hasMatch(), qPrintable(report));
+        QVERIFY2(match.captured(1).toDouble() > 0.02, qPrintable(report));  // not silence
+    }
+
+    void speakRefusesABadRate() {
+        const Run run = mwtool({QStringLiteral("speak"), QStringLiteral("Hello"),
+                                QStringLiteral("--rate"), QStringLiteral("fast")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.startsWith("error: "));
+    }
+
     void checkPackDescribesTheFolder() {
         const Run run = mwtool({QStringLiteral("check-pack"), fixture("packs/good")});
         QCOMPARE(run.exitCode, 0);

@@ -11,9 +11,12 @@
 #include <QTemporaryDir>
 
 #include "content_pack.h"
+#include "espeak_engine.h"
 #include "pack_library.h"
+#include "settings.h"
 #include "sha256.h"
 #include "site_address.h"
+#include "speakable.h"
 #include "specs.h"
 #include "sync_wait.h"
 
@@ -30,7 +33,9 @@ const char* const kUsage =
     "                            zip a pack folder for publishing\n"
     "  mwtool catalogue SITE_DIR write SITE_DIR/packs/index.json for the zips in SITE_DIR/packs\n"
     "  mwtool download --site URL --installed DIR SLUG\n"
-    "                            download and install a pack as the program does\n";
+    "                            download and install a pack as the program does\n"
+    "  mwtool speak TEXT [--rate R] [--wav FILE]\n"
+    "                            the speakable form and the words as the voice says them\n";
 
 std::string utf8(const QString& s) {
     return s.toStdString();
@@ -273,6 +278,46 @@ int download(const QString& site, const QString& installed, const QString& slug,
     return 0;
 }
 
+// Prints the speakable form of a text, then each word the synthesiser says with its UTF-16
+// offsets in that form, and writes the audio to a WAV file when asked.
+int speak(const QStringList& arguments, QTextStream& out) {
+    QString text;
+    double rate = Settings::kDefaultRate;
+    std::optional<QString> wav;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--rate") && i + 1 < arguments.size()) {
+            bool ok = false;
+            rate = arguments[++i].toDouble(&ok);
+            if (!ok || rate < 0 || rate > 1) {
+                throw std::invalid_argument("the rate must be a number from 0 to 1");
+            }
+        } else if (arguments[i] == QLatin1String("--wav") && i + 1 < arguments.size()) {
+            wav = arguments[++i];
+        } else if (text.isNull()) {
+            text = arguments[i];
+        } else {
+            throw std::invalid_argument("give the text as one argument (quote it)");
+        }
+    }
+    if (!EspeakEngine::instance().available()) {
+        throw std::runtime_error("the speech engine (espeak-ng) cannot start");
+    }
+    const QString spoken = speakable(text);
+    out << spoken << '\n';
+    const Synthesis speech =
+        EspeakEngine::instance().synthesizeAll(spoken, QStringLiteral("en-US"), rate);
+    for (const SpokenWord& word : speech.words) {
+        out << word.start << ' ' << word.end << ' ' << word.word << '\n';
+    }
+    if (wav) {
+        QSaveFile file(*wav);
+        if (!file.open(QIODevice::WriteOnly) || file.write(speech.wav()) < 0 || !file.commit()) {
+            throw std::runtime_error(("cannot write " + *wav).toStdString());
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -297,6 +342,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             arguments[1] == QLatin1String("--site") &&
             arguments[3] == QLatin1String("--installed")) {
             return download(arguments[2], arguments[4], arguments[5], out, err);
+        }
+        if (command == QLatin1String("speak") && arguments.size() >= 2) {
+            return speak(arguments, out);
         }
     } catch (const std::exception& e) {
         err << "error: " << QString::fromUtf8(e.what()) << '\n';
