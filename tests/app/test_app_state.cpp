@@ -6,6 +6,8 @@
 #include <ctime>
 
 #include "app_state.h"
+#include "clip_read_aloud.h"
+#include "fake_voice_parts.h"
 #include "household_fixture.h"
 #include "http_server.h"
 #include "json_edit.h"
@@ -769,6 +771,31 @@ class TestAppState : public QObject {
         QVERIFY(h->canSay("Anything"));
         testing::wait(h->autoSay("Quiet"));
         QCOMPARE(h.voices[0]->said, QStringList{"Hello"});
+    }
+
+    void packsWithClipsGetAClipVoice() {
+        Household h;
+        // The packaged cogat-l7 records its directions.
+        writeFile(h.path("data/assets/packs/cogat-l7/audio.json"),
+                  "{\"clips\": {\"Look at the pictures.\": \"audio/directions.mp3\"}}");
+        writeFile(h.path("data/assets/packs/cogat-l7/audio/directions.mp3"), "not really audio");
+        h.open();
+        h->setClipPlayerFactory([] { return std::make_unique<FakeClipPlayer>(); });
+        const ChildProfile ada = h.add(kid("Ada", "cogat", "1"));
+        h.choose(ada);
+        auto* clips = qobject_cast<ClipReadAloud*>(h->voice());
+        QVERIFY(clips);
+        QCOMPARE(h.voices.size(), 1);  // the device voice under it
+        QVERIFY(h->canSay("Look at the   pictures."));
+        QVERIFY(!h->canSay("Something without a clip."));
+        QCOMPARE(clips->sourceOf("audio/directions.mp3").path,
+                 QStringLiteral("packs/cogat-l7/audio/directions.mp3"));
+
+        // A pack without clips gets the device voice alone.
+        const ChildProfile ben = h.add(kid("Ben", "cogat", "2"));
+        h.choose(ben);
+        QVERIFY(!qobject_cast<ClipReadAloud*>(h->voice()));
+        QVERIFY(h->canSay("Something without a clip."));
     }
 
     void markIntroSeen() {

@@ -6,7 +6,7 @@
 namespace mindwick {
 
 EspeakSpeech::EspeakSpeech(QObject* parent) : QObject(parent) {
-    m_ticker.setInterval(20);
+    m_ticker.setInterval(10);
     connect(&m_ticker, &QTimer::timeout, this, &EspeakSpeech::pump);
 }
 

@@ -33,6 +33,7 @@ const std::vector<LicenceEntry>& Licences::entries() {
             {"Nunito", "OFL-Nunito.txt"},
             {"Material Symbols", "Apache-MaterialSymbols.txt"},
             {"Twemoji", "CC-BY-4.0-Twemoji.txt"},
+            {"eSpeak NG", "GPL-3.0-espeak-ng.txt"},
             {"Mindwick Gifted Test Prep", "GPL-3.0-or-later.txt"},
         };
         std::vector<LicenceEntry> entries;
