@@ -469,6 +469,10 @@ void AppState::say(const QString& text) {
     runInBackground(sayWith(voicePtr(), text), QStringLiteral("Reading aloud"));
 }
 
+void AppState::autoSayLater(const QString& text) {
+    runInBackground(autoSay(text), QStringLiteral("Reading aloud"));
+}
+
 void AppState::stopVoice() {
     runInBackground(stopAndRelease(voicePtr()), QStringLiteral("Stopping the voice"));
 }

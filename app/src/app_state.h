@@ -147,7 +147,7 @@ class AppState : public QObject {
     // Voices. The current voice when reading aloud is on, else the silent one.
     ReadAloud* voice() const;
     std::shared_ptr<ReadAloud> voicePtr() const;
-    bool canSay(const QString& text) const;
+    Q_INVOKABLE bool canSay(const QString& text) const;
     // Reads `text` when reading aloud and auto-play are both on and the voice can say it.
     QCoro::Task<void> autoSay(QString text);
     // Makes a new current voice for the current pack and rate; the old one is stopped.
@@ -159,6 +159,8 @@ class AppState : public QObject {
     // For listen buttons: read a text with `voice`, or stop it; nobody waits.
     Q_INVOKABLE void say(const QString& text);
     Q_INVOKABLE void stopVoice();
+    // `autoSay` without waiting: read only when reading aloud and auto-play are on.
+    Q_INVOKABLE void autoSayLater(const QString& text);
 
     // For screens: start an operation without waiting; a failure is logged.
     Q_INVOKABLE void chooseChild(const QString& id);

@@ -91,6 +91,12 @@ bool ScreenHarness::click(const QString& key) {
     if (!item || !item->isVisible()) {
         return false;
     }
+    // Let pending layout settle first, so the click lands where the element is drawn.
+    QTest::qWait(20);
+    item = find(key);
+    if (!item || !item->isVisible()) {
+        return false;
+    }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
     return true;

@@ -12,6 +12,13 @@ Rectangle {
     signal sectionChosen(string key)
 
     readonly property var appState: AppScope.state
+    property var practice: null
+    property string practiceSection: ""
+
+    function open(session) {
+        practiceSection = session && !session.listRound ? session.sectionKey : ""
+        practice = session
+    }
     readonly property var child: appState ? appState.child : ({})
 
     Column {
@@ -54,8 +61,28 @@ Rectangle {
                     kind: "elevated"
                     text: modelData.name
                     enabled: modelData.questions > 0
-                    onClicked: home.sectionChosen(modelData.key)
+                    onClicked: {
+                        home.sectionChosen(modelData.key)
+                        home.open(PracticeStarter.section(home.appState, modelData.key))
+                    }
                 }
+            }
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 16
+            visible: home.appState !== null && home.appState.hasPack
+            BrandButton {
+                objectName: "my-mistakes"
+                kind: "elevated"
+                text: "My mistakes"
+                onClicked: home.open(PracticeStarter.mistakes(home.appState))
+            }
+            BrandButton {
+                objectName: "saved-questions"
+                kind: "elevated"
+                text: "Saved"
+                onClicked: home.open(PracticeStarter.saved(home.appState))
             }
         }
         BrandButton {
@@ -64,6 +91,23 @@ Rectangle {
             kind: "outlined"
             text: "Switch child"
             onClicked: home.appState.chooseChild("")
+        }
+    }
+
+    // A practice round over the home page until it is closed.
+    Loader {
+        anchors.fill: parent
+        active: home.practice !== null
+        sourceComponent: PracticeScreen {
+            session: home.practice
+            onClosed: home.practice = null
+            onReplaced: function (how) {
+                const key = home.practice.sectionKey
+                if (how === "next-round")
+                    home.open(PracticeStarter.section(home.appState, key, 0, true))
+                else
+                    home.open(PracticeStarter.mistakes(home.appState, home.practice.mistakes))
+            }
         }
     }
 }

@@ -28,6 +28,7 @@ PracticeSession::PracticeSession(AppState& state, Options options, AdaptiveRound
         m_pack && !m_section.isEmpty() ? m_pack->section(m_section) : nullptr;
     if (section) {
         m_title = section->name();
+        m_directions = section->directions();
         const std::vector<const Item*> items = m_pack->itemsOf(*section);
         if (!items.empty()) {
             std::optional<double> accuracy;
@@ -114,6 +115,33 @@ void PracticeSession::next() {
     emit changed();
 }
 
+QString PracticeSession::stem() const {
+    const Item* item = current();
+    return item && item->stem.text ? *item->stem.text : QString();
+}
+
+QVariantList PracticeSession::choices() const {
+    QVariantList list;
+    if (const Item* item = current()) {
+        for (const Choice& choice : item->choices) {
+            list.append(QVariantMap{{QStringLiteral("id"), choice.id},
+                                    {QStringLiteral("text"), choice.text.value_or(QString())},
+                                    {QStringLiteral("image"), choice.image.value_or(QString())}});
+        }
+    }
+    return list;
+}
+
+QString PracticeSession::explanation() const {
+    const Item* item = current();
+    return item && item->explanation.text ? *item->explanation.text : QString();
+}
+
+bool PracticeSession::wasRight() const {
+    const Item* item = current();
+    return item && m_chosen && *m_chosen == item->answer;
+}
+
 QString PracticeSession::feedbackTitle() const {
     const Item* item = current();
     if (!item || !m_chosen) {
@@ -184,6 +212,39 @@ std::map<Band, Tally> PracticeSession::byBand() const {
         bands[bandOf(r.item->difficulty)].add(asAttempt(r));
     }
     return bands;
+}
+
+PracticeSession* PracticeStarter::section(AppState* state, const QString& key, int length,
+                                          bool skipDirections) {
+    if (!state || !state->pack()) {
+        return nullptr;
+    }
+    PracticeSession::Options options;
+    options.section = key;
+    options.length = length > 0 ? std::optional<int>(length) : std::nullopt;
+    options.skipDirections = skipDirections;
+    return new PracticeSession(*state, std::move(options));
+}
+
+PracticeSession* PracticeStarter::mistakes(AppState* state, int length) {
+    if (!state || !state->pack()) {
+        return nullptr;
+    }
+    PracticeSession::Options options;
+    options.items = state->mistakes();
+    options.title = QStringLiteral("My mistakes");
+    options.length = length > 0 ? std::optional<int>(length) : std::nullopt;
+    return new PracticeSession(*state, std::move(options));
+}
+
+PracticeSession* PracticeStarter::saved(AppState* state) {
+    if (!state || !state->pack()) {
+        return nullptr;
+    }
+    PracticeSession::Options options;
+    options.items = state->savedItems();
+    options.title = QStringLiteral("Saved questions");
+    return new PracticeSession(*state, std::move(options));
 }
 
 }  // namespace mindwick

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -46,6 +47,13 @@ class PracticeSession : public QObject {
     Q_PROPERTY(QString endMessage READ endMessage NOTIFY changed)
     Q_PROPERTY(QString scoreLine READ scoreLine NOTIFY changed)
     Q_PROPERTY(int percent READ percent NOTIFY changed)
+    Q_PROPERTY(QString directions READ directions CONSTANT)
+    Q_PROPERTY(QString stem READ stem NOTIFY changed)
+    Q_PROPERTY(QVariantList choices READ choices NOTIFY changed)
+    Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
+    Q_PROPERTY(bool wasRight READ wasRight NOTIFY changed)
+    Q_PROPERTY(int mistakes READ mistakes NOTIFY changed)
+    Q_PROPERTY(QString sectionKey READ sectionKey CONSTANT)
 
   public:
     // Microseconds on a steady clock; tests give their own.
@@ -97,6 +105,16 @@ class PracticeSession : public QObject {
     const std::vector<const Item*>& questions() const { return m_questions; }
     const PackPtr& pack() const { return m_pack; }
 
+    QString directions() const { return m_directions; }
+    // The current question's text, choices [{id, text, image}] and explanation.
+    QString stem() const;
+    QVariantList choices() const;
+    QString explanation() const;
+    bool wasRight() const;
+    // The child's current mistakes in the pack (for "Review my mistakes").
+    int mistakes() const { return int(m_state.mistakes().size()); }
+    const QString& sectionKey() const { return m_section; }
+
     QString feedbackTitle() const;
     // The current question's hint while it is unanswered and its kind has a lesson.
     QString hint() const;
@@ -123,6 +141,7 @@ class PracticeSession : public QObject {
     PackPtr m_pack;
     QString m_section;
     QString m_title;
+    QString m_directions;
     bool m_young = false;
     std::unique_ptr<AdaptiveRound> m_round;
     std::vector<const Item*> m_questions;
@@ -133,6 +152,22 @@ class PracticeSession : public QObject {
     std::vector<Result> m_results;
     Clock m_clock;
     std::chrono::microseconds m_shownAt{0};
+};
+
+// Opens practice sessions for the screens: a section's round, or the child's mistakes or saved
+// questions as a list round.
+class PracticeStarter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+  public:
+    using QObject::QObject;
+    // `length` 0 means the child's round length.
+    Q_INVOKABLE mindwick::PracticeSession* section(mindwick::AppState* state, const QString& key,
+                                                   int length = 0, bool skipDirections = false);
+    Q_INVOKABLE mindwick::PracticeSession* mistakes(mindwick::AppState* state, int length = 0);
+    Q_INVOKABLE mindwick::PracticeSession* saved(mindwick::AppState* state);
 };
 
 }  // namespace mindwick

@@ -1,0 +1,405 @@
+import QtQuick
+import QtQuick.Controls
+import Mindwick
+
+// One practice round: directions, questions with feedback, and the end with stars or a score.
+// The round itself is a PracticeSession; this page shows it and forwards taps.
+Rectangle {
+    id: screen
+    objectName: "practice-screen"
+    property PracticeSession session: null
+    signal closed()
+    // "next-round" or "review-mistakes", for the screen that opened this one.
+    signal replaced(string how)
+
+    color: Theme.background
+    readonly property string phase: session ? session.phase : "empty"
+    readonly property bool young: session ? session.young : false
+
+    // The app bar.
+    Item {
+        id: bar
+        width: parent.width
+        height: 64
+        BrandButton {
+            objectName: "practice-back"
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            kind: "text"
+            iconName: "arrow_back"
+            text: ""
+            implicitWidth: 56
+            onClicked: screen.closed()
+        }
+        Text {
+            anchors.left: parent.left
+            anchors.leftMargin: 80
+            anchors.verticalCenter: parent.verticalCenter
+            text: screen.session ? screen.session.title : ""
+            color: Theme.colors.onSurface
+            font: Theme.font("titleLarge")
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            visible: screen.phase === "question"
+            BrandButton {
+                objectName: "hint"
+                visible: screen.session !== null && screen.session.hint !== ""
+                kind: "text"
+                iconName: "help"
+                text: ""
+                implicitWidth: 52
+                ToolTip.text: "Need a hint?"
+                ToolTip.visible: hovered
+                onClicked: hintSheet.open()
+            }
+            Text {
+                objectName: "position"
+                anchors.verticalCenter: parent.verticalCenter
+                text: screen.session ? (screen.session.index + 1) + " of " + screen.session.size : ""
+                color: Theme.colors.onSurface
+                font: Theme.font("titleMedium")
+            }
+        }
+    }
+
+    // A section without questions.
+    Column {
+        visible: screen.phase === "empty"
+        anchors.centerIn: parent
+        spacing: 20
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "There are no questions here yet."
+            color: Theme.colors.onSurface
+            font: Theme.font("titleLarge")
+        }
+        BrandButton {
+            objectName: "back-to-sections"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Back to sections"
+            onClicked: screen.closed()
+        }
+    }
+
+    // Directions.
+    Column {
+        visible: screen.phase === "directions"
+        anchors.top: bar.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 48, Responsive.readingWidth())
+        spacing: 20
+        OwlPodium {
+            anchors.horizontalCenter: parent.horizontalCenter
+            size: 110
+            Accessible.name: "Mindwick owl"
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: screen.session ? screen.session.title : ""
+            color: Theme.ink
+            font: Theme.font("headlineSmall")
+            wrapMode: Text.Wrap
+        }
+        RaisedPanel {
+            width: parent.width
+            Row {
+                spacing: 12
+                ListenButton {
+                    visible: screen.session !== null && AppScope.state !== null
+                             && AppScope.state.canSay(screen.session.directions)
+                    text: screen.session ? screen.session.directions : ""
+                    label: "Listen to the directions"
+                    size: 56
+                }
+                ReadAlongText {
+                    width: 360
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: screen.session ? screen.session.directions : ""
+                }
+            }
+        }
+        BrandButton {
+            objectName: "lets-start"
+            anchors.horizontalCenter: parent.horizontalCenter
+            iconName: "play_arrow"
+            text: "Let's start"
+            onClicked: screen.session.next()
+        }
+    }
+
+    // A question.
+    Item {
+        id: question
+        visible: screen.phase === "question"
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+
+        Item {
+            id: beads
+            objectName: "beads"
+            x: 24
+            width: parent.width - 48
+            height: 12
+            readonly property int size: screen.session ? screen.session.size : 0
+            readonly property int done: screen.session ? screen.session.done : 0
+            TubeBar {
+                objectName: "beads-tube"
+                visible: beads.size > 12
+                anchors.fill: parent
+                value: beads.size > 0 ? beads.done / beads.size : 0
+                color: "#F2A33A"
+            }
+            Row {
+                visible: beads.size <= 12
+                spacing: 6
+                Repeater {
+                    model: beads.size <= 12 ? beads.size : 0
+                    Rectangle {
+                        required property int index
+                        objectName: "bead-" + index
+                        readonly property bool filled: index < beads.done
+                        width: (beads.width - 6 * (beads.size - 1)) / Math.max(1, beads.size)
+                        height: 12
+                        radius: 6
+                        color: filled ? "#F2A33A" : (Theme.dark ? "#2A3833" : "#E6DFD0")
+                        Behavior on color {
+                            enabled: !Theme.calm
+                            ColorAnimation { duration: 250 }
+                        }
+                    }
+                }
+            }
+        }
+
+        Column {
+            anchors.top: beads.bottom
+            anchors.topMargin: 28
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width - 48, Responsive.readingWidth())
+            spacing: 24
+            Row {
+                spacing: 12
+                ListenButton {
+                    visible: screen.session !== null && screen.session.stem !== ""
+                    text: screen.session ? screen.session.stem : ""
+                    label: "Listen to the question"
+                    size: 56
+                }
+                ReadAlongText {
+                    width: 420
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: screen.session ? screen.session.stem : ""
+                    font: Theme.font(screen.young ? "headlineSmall" : "titleLarge")
+                }
+            }
+            Flow {
+                width: parent.width
+                spacing: 12
+                Repeater {
+                    model: screen.session ? screen.session.choices : []
+                    ChoiceCard {
+                        required property var modelData
+                        choiceId: modelData.id
+                        choiceText: modelData.text !== "" ? modelData.text : modelData.image
+                        mark: !screen.session.answered ? "none"
+                              : modelData.id === screen.session.chosen
+                                ? (screen.session.wasRight ? "right" : "wrong")
+                                : "none"
+                        onClicked: screen.session.choose(modelData.id)
+                    }
+                }
+            }
+        }
+
+        // Feedback, once the question is answered.
+        Rectangle {
+            id: feedback
+            objectName: screen.session ? "fb-" + screen.session.itemId : "fb"
+            visible: screen.session !== null && screen.session.answered
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: feedbackColumn.implicitHeight + 48
+            radius: 28
+            color: screen.session && screen.session.wasRight
+                   ? (Theme.dark ? "#1E4D34" : "#E3F4E6")
+                   : (Theme.dark ? "#4A3520" : "#FCEFD9")
+            Column {
+                id: feedbackColumn
+                x: 24
+                y: 24
+                width: parent.width - 48
+                spacing: 12
+                Row {
+                    spacing: 12
+                    Image {
+                        height: screen.young ? 64 : 52
+                        width: height * 400 / 440
+                        fillMode: Image.PreserveAspectFit
+                        source: Theme.asset("brand/owl-mascot.png")
+                        Accessible.ignored: true
+                    }
+                    Text {
+                        objectName: "feedback-title"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: screen.session ? screen.session.feedbackTitle : ""
+                        color: Theme.colors.onSurface
+                        font: Theme.font(screen.young ? "headlineSmall" : "titleLarge")
+                    }
+                }
+                ReadAlongText {
+                    visible: text !== ""
+                    width: parent.width
+                    text: screen.session ? screen.session.explanation : ""
+                }
+                BrandButton {
+                    objectName: "next"
+                    width: parent.width
+                    iconName: screen.session && screen.session.last ? "trophy" : "arrow_forward"
+                    text: screen.session && screen.session.last ? "See my score" : "Next"
+                    font: Theme.font("labelLarge", screen.young ? 22 : 17)
+                    onClicked: screen.session.next()
+                }
+            }
+        }
+    }
+
+    // The end of the round.
+    Column {
+        visible: screen.phase === "end"
+        anchors.top: bar.bottom
+        anchors.topMargin: 24
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 48, Responsive.readingWidth())
+        spacing: 16
+        HeroCard {
+            width: parent.width
+            Column {
+                width: parent.width
+                spacing: 12
+                OwlPodium {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    size: 120
+                }
+                Flow {
+                    visible: screen.young
+                    width: parent.width
+                    spacing: 6
+                    Repeater {
+                        model: screen.session && screen.young ? screen.session.size : 0
+                        StarCoin {
+                            required property int index
+                            earned: index < screen.session.right
+                            objectName: (earned ? "star-won-" : "star-empty-") + index
+                        }
+                    }
+                }
+                Text {
+                    visible: screen.young
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: screen.session && screen.session.low ? "Good try! Let's do some more."
+                                                               : "Great work! Look at all your stars."
+                    color: "#FBF8F2"
+                    font: Theme.font("titleLarge")
+                }
+                Text {
+                    objectName: "score-line"
+                    visible: !screen.young
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: screen.session ? screen.session.scoreLine : ""
+                    color: "#FBF8F2"
+                    font: Theme.font("titleLarge")
+                }
+                Text {
+                    objectName: "score-percent"
+                    visible: !screen.young
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: screen.session ? screen.session.percent + "%" : ""
+                    color: "#F2A33A"
+                    font: Theme.font("displayMedium")
+                }
+                Text {
+                    objectName: "end-message"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: screen.session ? screen.session.endMessage : ""
+                    color: "#BFE3D6"
+                    font: Theme.font("bodyLarge")
+                }
+            }
+        }
+        Flow {
+            width: parent.width
+            spacing: 12
+            BrandButton {
+                objectName: "next-round"
+                visible: screen.session !== null && !screen.session.listRound
+                iconName: "refresh"
+                text: "Next round"
+                onClicked: screen.replaced("next-round")
+            }
+            BrandButton {
+                objectName: "review-mistakes"
+                visible: screen.session !== null && screen.phase === "end" && screen.session.mistakes > 0
+                kind: "elevated"
+                text: screen.session ? "Review my mistakes (" + screen.session.mistakes + ")" : ""
+                onClicked: screen.replaced("review-mistakes")
+            }
+            BrandButton {
+                objectName: "back-to-sections-end"
+                kind: screen.session !== null && screen.session.listRound
+                      && !(screen.session.mistakes > 0) ? "filled" : "outlined"
+                text: "Back to sections"
+                onClicked: screen.closed()
+            }
+        }
+    }
+
+    Popup {
+        id: hintSheet
+        parent: Overlay.overlay
+        x: 0
+        y: parent ? parent.height - height : 0
+        width: parent ? parent.width : 0
+        padding: 24
+        modal: true
+        onClosed: {
+            if (AppScope.state)
+                AppScope.state.stopVoice()
+        }
+        onOpened: {
+            if (AppScope.state && screen.session)
+                AppScope.state.autoSayLater(screen.session.hint)
+        }
+        background: Rectangle {
+            color: Theme.colors.surfaceContainerLow
+            radius: Theme.sheetRadius
+        }
+        contentItem: Column {
+            spacing: 12
+            ListenButton {
+                text: screen.session ? screen.session.hint : ""
+                label: "Listen to the hint"
+            }
+            Text {
+                objectName: "hint-text"
+                width: hintSheet.width - 48
+                wrapMode: Text.Wrap
+                text: screen.session ? screen.session.hint : ""
+                color: Theme.colors.onSurface
+                font: Theme.font("titleLarge")
+            }
+        }
+    }
+}
