@@ -4,6 +4,7 @@
 //   shots error   [--text "…"]
 //   shots gallery [--palette forest|sunrise|ocean|berry] [--dark]
 //   shots intro | profiles | home   (the root with a fixture household)
+//   shots practice --step directions|question|feedback|wrong|end [--young]
 //   shots boot    (the real start-up, with an empty household in a temporary folder)
 //
 // Offscreen by default (QT_QPA_PLATFORM=offscreen, software rendering: no blur or shader
@@ -26,6 +27,7 @@
 #include "household_fixture.h"
 #include "pack_fixture.h"
 #include "platform_services.h"
+#include "practice_session.h"
 #include "site_fixture.h"
 #include "sync_wait.h"
 
@@ -73,6 +75,74 @@ std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& 
     return state;
 }
 
+// A household whose child practises a five-question section of a packaged pack, for readers
+// (or young children with `young`).
+std::unique_ptr<AppState> practiceState(const QTemporaryDir& dir, bool young) {
+    const QString data = dir.filePath("data");
+    const QString folder = data + "/assets/packs/cogat-l9";
+    testing::writeFile(data + "/assets/packs/index.json",
+                       testing::catalogueOf({testing::catalogueEntry("cogat-l9", "1")}));
+    Json items = Json::array();
+    Json ids = Json::array();
+    const char* words[][3] = {{"Bird is to nest as bee is to ___", "hive", "tree"},
+                              {"Hot is to cold as up is to ___", "down", "over"},
+                              {"Cat is to kitten as dog is to ___", "puppy", "bone"},
+                              {"Fish is to water as bird is to ___", "air", "sand"},
+                              {"Foot is to shoe as hand is to ___", "glove", "ring"}};
+    for (int i = 0; i < 5; ++i) {
+        const std::string id = "q" + std::to_string(i);
+        ids.push_back(id);
+        items.push_back(Json{
+            {"id", id},
+            {"level", "9"},
+            {"subtest", "verbal_analogies"},
+            {"difficulty", 1 + i},
+            {"stem", Json{{"text", words[i][0]}}},
+            {"choices", Json::array({Json{{"id", "A"}, {"text", words[i][1]}},
+                                     Json{{"id", "B"}, {"text", words[i][2]}},
+                                     Json{{"id", "C"}, {"text", "cup"}}})},
+            {"answer", "A"},
+            {"explanation",
+             Json{{"text", std::string("The first two go together the same way as the last two. "
+                                       "That is answer A.")}}}});
+    }
+    const Json pack{
+        {"slug", "cogat-l9"},
+        {"title", "CogAT Level 9"},
+        {"grade", "Grade 3"},
+        {"reader", !young},
+        {"sections", Json::array({Json{{"key", "verbal_analogies"},
+                                       {"name", "Verbal Analogies"},
+                                       {"battery", "verbal"},
+                                       {"directions",
+                                        "Look at the first pair of words. Find the word "
+                                        "that goes with the last word the same way."},
+                                       {"measures", "Words."},
+                                       {"items", ids}}})}};
+    testing::writeFile(folder + "/pack.json", QByteArray::fromStdString(pack.dump()));
+    testing::writeFile(folder + "/items.json", QByteArray::fromStdString(items.dump()));
+    testing::writeFile(folder + "/images.json", "{}");
+    QDir().mkpath(dir.filePath("support"));
+    auto state = std::make_unique<AppState>(
+        PackLibrary::open(AssetReader(data), std::nullopt, dir.filePath("installed"),
+                          QUrl("http://127.0.0.1:9/")),
+        LocalStore::openIn(dir.filePath("support")),
+        std::make_unique<AppUpdates>(std::make_unique<NoUpdater>()),
+        std::make_unique<NoReminders>(), VoiceFactory(), nullptr);
+    const ChildProfile ada{.id = newId(),
+                           .nickname = "Ada",
+                           .avatar = "owl",
+                           .photo = std::nullopt,
+                           .grade = "3",
+                           .test = "cogat",
+                           .testDate = std::nullopt,
+                           .createdAt = Timestamp::now()};
+    state->store().saveChild(ada);
+    syncWait(state->loadHousehold());
+    syncWait(state->choose(ada));
+    return state;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,7 +180,13 @@ int main(int argc, char** argv) {
                                    QStringLiteral("ms"), QStringLiteral("600"));
     const QCommandLineOption gpuOption(QStringLiteral("gpu"),
                                        QStringLiteral("Render on the display's GPU."));
-    parser.addOptions({size, out, palette, dark, calm, text, wait_, gpuOption});
+    const QCommandLineOption step(QStringLiteral("step"),
+                                  QStringLiteral("The practice page: directions, question, "
+                                                 "feedback, wrong or end."),
+                                  QStringLiteral("page"), QStringLiteral("question"));
+    const QCommandLineOption young(QStringLiteral("young"),
+                                   QStringLiteral("A pack for children who do not read yet."));
+    parser.addOptions({size, out, palette, dark, calm, text, wait_, gpuOption, step, young});
     parser.process(app);
 
     const QString screen = parser.positionalArguments().value(0);
@@ -132,6 +208,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     std::unique_ptr<AppState> state;
+    std::unique_ptr<PracticeSession> session;
     QByteArray qml;
     const QByteArray theme = "Theme.palette = '" + parser.value(palette).toUtf8() +
                              "'; Theme.appearance = '" + (parser.isSet(dark) ? "dark" : "light") +
@@ -147,6 +224,32 @@ int main(int argc, char** argv) {
         state->setPalette(paletteNamed(parser.value(palette)).value_or(AppPalette::forest));
         state->setAppearance(parser.isSet(dark) ? ThemeMode::dark : ThemeMode::light);
         qml = "import Mindwick\nMindwickApp { appState: shotState }\n";
+    } else if (screen == u"practice") {
+        state = practiceState(dir, parser.isSet(young));
+        state->setPalette(paletteNamed(parser.value(palette)).value_or(AppPalette::forest));
+        state->setAppearance(parser.isSet(dark) ? ThemeMode::dark : ThemeMode::light);
+        PracticeSession::Options options;
+        options.section = QStringLiteral("verbal_analogies");
+        session = std::make_unique<PracticeSession>(*state, options, nullptr, std::mt19937(2));
+        const QString page = parser.value(step);
+        if (page != u"directions") {
+            session->next();
+        }
+        if (page == u"feedback" || page == u"wrong") {
+            session->choose(page == u"wrong" ? QStringLiteral("B") : QStringLiteral("A"));
+        }
+        if (page == u"end") {
+            for (int i = 0; i < session->size(); ++i) {
+                session->choose(i % 4 == 3 ? QStringLiteral("B") : QStringLiteral("A"));
+                session->next();
+            }
+        }
+        qml =
+            "import QtQuick\nimport Mindwick\nItem {\n"
+            "Binding { target: AppScope; property: 'state'; value: shotState }\n"
+            "Component.onCompleted: { Theme.palette = shotState.palette; "
+            "Theme.appearance = shotState.appearance }\n"
+            "PracticeScreen { anchors.fill: parent; session: shotSession } }\n";
     } else if (screen == u"boot") {
         QStandardPaths::setTestModeEnabled(true);
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
@@ -163,6 +266,7 @@ int main(int argc, char** argv) {
     engine->addImportPath(dataFolder);
     engine->rootContext()->setContextProperty(QStringLiteral("shotText"), parser.value(text));
     engine->rootContext()->setContextProperty(QStringLiteral("shotState"), state.get());
+    engine->rootContext()->setContextProperty(QStringLiteral("shotSession"), session.get());
     auto* component = new QQmlComponent(engine, &view);
     component->setData(qml, QUrl::fromLocalFile(dataFolder + QStringLiteral("/")));
     QObject* root = component->isReady() ? component->create() : nullptr;

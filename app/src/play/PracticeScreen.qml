@@ -208,10 +208,11 @@ Rectangle {
                         required property var modelData
                         choiceId: modelData.id
                         choiceText: modelData.text !== "" ? modelData.text : modelData.image
+                        // Revealed: the right answer, and a wrong pick.
                         mark: !screen.session.answered ? "none"
-                              : modelData.id === screen.session.chosen
-                                ? (screen.session.wasRight ? "right" : "wrong")
-                                : "none"
+                              : modelData.id === screen.session.answer ? "right"
+                              : modelData.id === screen.session.chosen ? "wrong"
+                              : "none"
                         onClicked: screen.session.choose(modelData.id)
                     }
                 }
@@ -287,9 +288,9 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     size: 120
                 }
-                Flow {
+                Row {
                     visible: screen.young
-                    width: parent.width
+                    anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 6
                     Repeater {
                         model: screen.session && screen.young ? screen.session.size : 0
@@ -339,8 +340,8 @@ Rectangle {
                 }
             }
         }
-        Flow {
-            width: parent.width
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
             spacing: 12
             BrandButton {
                 objectName: "next-round"

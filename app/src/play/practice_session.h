@@ -52,6 +52,7 @@ class PracticeSession : public QObject {
     Q_PROPERTY(QVariantList choices READ choices NOTIFY changed)
     Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
     Q_PROPERTY(bool wasRight READ wasRight NOTIFY changed)
+    Q_PROPERTY(QString answer READ answer NOTIFY changed)
     Q_PROPERTY(int mistakes READ mistakes NOTIFY changed)
     Q_PROPERTY(QString sectionKey READ sectionKey CONSTANT)
 
@@ -111,6 +112,11 @@ class PracticeSession : public QObject {
     QVariantList choices() const;
     QString explanation() const;
     bool wasRight() const;
+    // The current question's right choice.
+    QString answer() const {
+        const Item* item = current();
+        return item ? item->answer : QString();
+    }
     // The child's current mistakes in the pack (for "Review my mistakes").
     int mistakes() const { return int(m_state.mistakes().size()); }
     const QString& sectionKey() const { return m_section; }
