@@ -4,7 +4,7 @@
 //   shots error   [--text "…"]
 //   shots gallery [--palette forest|sunrise|ocean|berry] [--dark]
 //   shots intro | profiles | home   (the root with a fixture household)
-//   shots practice --step directions|question|feedback|wrong|end [--young]
+//   shots practice --step directions|question|feedback|wrong|end|report [--young]
 //   shots boot    (the real start-up, with an empty household in a temporary folder)
 //
 // Offscreen by default (QT_QPA_PLATFORM=offscreen, software rendering: no blur or shader
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
         if (page == u"feedback" || page == u"wrong") {
             session->choose(page == u"wrong" ? QStringLiteral("B") : QStringLiteral("A"));
         }
-        if (page == u"end") {
+        if (page == u"end" || page == u"report") {
             for (int i = 0; i < session->size(); ++i) {
                 session->choose(i % 4 == 3 ? QStringLiteral("B") : QStringLiteral("A"));
                 session->next();
@@ -278,6 +278,17 @@ int main(int argc, char** argv) {
     }
     view.setContent(component->url(), component, root);
     view.show();
+    if (screen == u"practice" && parser.value(step) == u"report") {
+        // Unfold the grown-ups' report.
+        QList<QQuickItem*> queue{view.contentItem()};
+        while (!queue.isEmpty()) {
+            QQuickItem* item = queue.takeFirst();
+            if (item->objectName() == u"round-report") {
+                item->setProperty("open", true);
+            }
+            queue.append(item->childItems());
+        }
+    }
     wait(screen == u"boot" ? 2600 : parser.value(wait_).toInt());
     const QImage image = view.grabWindow();
     if (image.isNull() || !image.save(outFile)) {

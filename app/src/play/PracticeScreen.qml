@@ -271,13 +271,19 @@ Rectangle {
         }
     }
 
-    // The end of the round.
-    Column {
+    // The end of the round, scrollable.
+    Flickable {
         visible: screen.phase === "end"
         anchors.top: bar.bottom
-        anchors.topMargin: 24
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width - 48, Responsive.readingWidth())
+        anchors.bottom: parent.bottom
+        width: parent.width
+        contentHeight: endColumn.implicitHeight + 48
+        clip: true
+    Column {
+        id: endColumn
+        y: 24
+        x: (parent.width - width) / 2
+        width: Math.min(screen.width - 48, Responsive.readingWidth())
         spacing: 16
         HeroCard {
             width: parent.width
@@ -365,6 +371,76 @@ Rectangle {
                 onClicked: screen.closed()
             }
         }
+        // The round report, for grown-ups, folded until asked for.
+        Rectangle {
+            id: report
+            objectName: "round-report"
+            property bool open: false
+            width: parent.width
+            height: reportColumn.implicitHeight + 24
+            radius: Theme.cardRadius
+            color: Theme.colors.surfaceContainerLowest
+            Column {
+                id: reportColumn
+                x: 16
+                y: 12
+                width: parent.width - 32
+                spacing: 10
+                BrandButton {
+                    objectName: "round-report-toggle"
+                    kind: "text"
+                    text: (report.open ? "\u25BE " : "\u25B8 ") + "Round report (for grown-ups)"
+                    onClicked: report.open = !report.open
+                }
+                ScoreSummary {
+                    visible: report.open
+                    width: parent.width
+                    label: "This round"
+                    tally: screen.session ? screen.session.report.total : ({ right: 0, wrong: 0, ms: 0 })
+                }
+                Text {
+                    visible: report.open
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: screen.session ? screen.session.report.time : ""
+                    color: Theme.colors.onSurfaceVariant
+                    font: Theme.font("bodySmall")
+                }
+                TallyTable {
+                    visible: report.open
+                    width: parent.width
+                    title: "By difficulty"
+                    entries: screen.session ? screen.session.report.bands : []
+                }
+                Repeater {
+                    model: report.open && screen.session ? screen.session.report.answers : []
+                    Row {
+                        required property var modelData
+                        spacing: 8
+                        Image {
+                            width: 20
+                            height: 20
+                            sourceSize: Qt.size(20, 20)
+                            source: Theme.icon(modelData.right ? "check_circle" : "cancel",
+                                               modelData.right ? "#2E9D5B" : "#D0453A", true)
+                        }
+                        Column {
+                            Text {
+                                text: modelData.title
+                                color: Theme.colors.onSurface
+                                font: Theme.font("bodyMedium")
+                            }
+                            Text {
+                                text: modelData.subtitle
+                                color: Theme.colors.onSurfaceVariant
+                                font: Theme.font("bodySmall")
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
     }
 
     Popup {

@@ -1,5 +1,6 @@
 #include "practice_session.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "background.h"
@@ -212,6 +213,44 @@ std::map<Band, Tally> PracticeSession::byBand() const {
         bands[bandOf(r.item->difficulty)].add(asAttempt(r));
     }
     return bands;
+}
+
+QVariantMap PracticeSession::report() const {
+    auto plain = [](const Tally& t) {
+        return QVariantMap{{QStringLiteral("right"), t.right},
+                           {QStringLiteral("wrong"), t.wrong},
+                           {QStringLiteral("ms"), t.ms}};
+    };
+    const Tally all = total();
+    QVariantList bands;
+    const std::map<Band, Tally> perBand = byBand();
+    for (Band band : kBands) {
+        if (const auto it = perBand.find(band); it != perBand.end() && it->second.answers() > 0) {
+            QVariantMap row = plain(it->second);
+            row.insert(QStringLiteral("label"), labelOf(band));
+            bands.append(row);
+        }
+    }
+    QVariantList answers;
+    int n = 0;
+    for (const Result& r : m_results) {
+        ++n;
+        const bool correct = r.chosen == r.item->answer;
+        const QString outcome =
+            correct ? QStringLiteral("right (%1)").arg(r.chosen)
+                    : QStringLiteral("chose %1, answer %2").arg(r.chosen, r.item->answer);
+        const auto took = std::chrono::milliseconds(
+            std::clamp<qint64>(r.took.count() / 1000, 0, Tally::kMaxAnswerMs));
+        answers.append(QVariantMap{
+            {QStringLiteral("right"), correct},
+            {QStringLiteral("title"), QStringLiteral("Question %1: %2").arg(n).arg(outcome)},
+            {QStringLiteral("subtitle"), labelOf(bandOf(r.item->difficulty)) +
+                                             QStringLiteral(" \u00b7 ") + shortDuration(took)}});
+    }
+    return {{QStringLiteral("total"), plain(all)},
+            {QStringLiteral("bands"), bands},
+            {QStringLiteral("time"), shortDuration(all.time()) + QStringLiteral(" in all")},
+            {QStringLiteral("answers"), answers}};
 }
 
 PracticeSession* PracticeStarter::section(AppState* state, const QString& key, int length,

@@ -55,6 +55,9 @@ class PracticeSession : public QObject {
     Q_PROPERTY(QString answer READ answer NOTIFY changed)
     Q_PROPERTY(int mistakes READ mistakes NOTIFY changed)
     Q_PROPERTY(QString sectionKey READ sectionKey CONSTANT)
+    // For the round report: {total: {right, wrong, ms}, bands: [{label, right, wrong, ms}],
+    // time: "{time} in all", answers: [{right, title, subtitle}]}.
+    Q_PROPERTY(QVariantMap report READ report NOTIFY changed)
 
   public:
     // Microseconds on a steady clock; tests give their own.
@@ -131,6 +134,7 @@ class PracticeSession : public QObject {
     // The round report: the whole round, and per difficulty band with answers.
     Tally total() const;
     std::map<Band, Tally> byBand() const;
+    QVariantMap report() const;
 
     // The child picks a choice of the current question (once; later picks are ignored).
     Q_INVOKABLE void choose(const QString& choiceId);
