@@ -1,12 +1,10 @@
-#include <QDir>
 #include <QQmlContext>
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "app_state.h"
 #include "screen_harness.h"
-#include "site_fixture.h"
+#include "state_fixture.h"
 #include "wait.h"
 
 using namespace mindwick;
@@ -17,60 +15,13 @@ namespace {
 // Ada (grade 3) with the packaged cogat-l9: "verbal_analogies" of five questions whose answer
 // is A, for readers or not.
 struct Household {
-    QTemporaryDir dir;
-    std::unique_ptr<AppState> state;
+    StateFixture fixture;
+    AppState* state = nullptr;
 
     explicit Household(bool reader) {
-        const QString data = dir.filePath("data");
-        const QString folder = data + "/assets/packs/cogat-l9";
-        writeFile(data + "/assets/packs/index.json",
-                  catalogueOf({catalogueEntry("cogat-l9", "1")}));
-        Json items = Json::array();
-        Json ids = Json::array();
-        for (int i = 0; i < 5; ++i) {
-            const std::string id = "q" + std::to_string(i);
-            ids.push_back(id);
-            items.push_back(
-                Json{{"id", id},
-                     {"level", "9"},
-                     {"subtest", "verbal_analogies"},
-                     {"difficulty", 1 + i},
-                     {"stem", Json{{"text", "Bird is to nest as bee is to ___"}}},
-                     {"choices", Json::array({Json{{"id", "A"}, {"text", "hive"}},
-                                              Json{{"id", "B"}, {"text", "tree"}}})},
-                     {"answer", "A"},
-                     {"explanation", Json{{"text", "A bee lives in a hive. That is answer A."}}}});
-        }
-        const Json pack{{"slug", "cogat-l9"},
-                        {"title", "CogAT Level 9"},
-                        {"grade", "Grade 3"},
-                        {"reader", reader},
-                        {"sections", Json::array({Json{{"key", "verbal_analogies"},
-                                                       {"name", "Verbal Analogies"},
-                                                       {"battery", "verbal"},
-                                                       {"directions", "Find the word that fits."},
-                                                       {"measures", "Words."},
-                                                       {"items", ids}}})}};
-        writeFile(folder + "/pack.json", QByteArray::fromStdString(pack.dump()));
-        writeFile(folder + "/items.json", QByteArray::fromStdString(items.dump()));
-        writeFile(folder + "/images.json", "{}");
-        QDir().mkpath(dir.filePath("support"));
-        state = std::make_unique<AppState>(
-            PackLibrary::open(AssetReader(data), std::nullopt, dir.filePath("installed"),
-                              QUrl("http://127.0.0.1:9/")),
-            LocalStore::openIn(dir.filePath("support")),
-            std::make_unique<AppUpdates>(std::make_unique<NoUpdater>()),
-            std::make_unique<NoReminders>(), VoiceFactory(), nullptr);
-        const ChildProfile ada{.id = newId(),
-                               .nickname = "Ada",
-                               .avatar = "owl",
-                               .photo = std::nullopt,
-                               .grade = "3",
-                               .test = "cogat",
-                               .testDate = std::nullopt,
-                               .createdAt = Timestamp::now()};
-        state->store().saveChild(ada);
-        testing::wait(state->loadHousehold());
+        writeSectionPack(fixture.packFolder("cogat-l9"), "cogat-l9", 5, reader);
+        state = &fixture.open({"cogat-l9"});
+        const ChildProfile ada = fixture.addChild("Ada", "cogat", "3");
         testing::wait(state->choose(ada));
     }
 };
@@ -110,7 +61,7 @@ class TestPracticeScreen : public QObject {
         Household h(true);
         ScreenHarness harness;
         harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"),
-                                                            h.state.get());
+                                                            h.state);
         QVERIFY(harness.load("import Mindwick\nMindwickApp { appState: fixtureState }\n"));
         QTRY_VERIFY(harness.find(QStringLiteral("section-verbal_analogies")));
         QVERIFY(harness.click(QStringLiteral("section-verbal_analogies")));
@@ -138,7 +89,7 @@ class TestPracticeScreen : public QObject {
         Household h(false);
         ScreenHarness harness;
         harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"),
-                                                            h.state.get());
+                                                            h.state);
         QVERIFY(harness.load("import Mindwick\nMindwickApp { appState: fixtureState }\n"));
         QTRY_VERIFY(harness.find(QStringLiteral("section-verbal_analogies")));
         QVERIFY(harness.click(QStringLiteral("section-verbal_analogies")));
@@ -161,7 +112,7 @@ class TestPracticeScreen : public QObject {
         Household h(true);
         ScreenHarness harness;
         harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"),
-                                                            h.state.get());
+                                                            h.state);
         QVERIFY(harness.load("import Mindwick\nMindwickApp { appState: fixtureState }\n"));
         QTRY_VERIFY(harness.find(QStringLiteral("section-verbal_analogies")));
         QVERIFY(harness.click(QStringLiteral("section-verbal_analogies")));

@@ -1,10 +1,8 @@
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "app_state.h"
 #include "practice_session.h"
-#include "site_fixture.h"
+#include "state_fixture.h"
 #include "wait.h"
 
 using namespace mindwick;
@@ -13,74 +11,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A packaged pack `slug` with a section "verbal_analogies" of `count` questions
-// (answer A, difficulties 1 to 5 in turn) and an empty section "number_series"; `reader` says
-// whether it is for children who read.
-void writeSectionPack(const QString& folder, const QString& slug, int count, bool reader) {
-    Json items = Json::array();
-    Json ids = Json::array();
-    for (int i = 0; i < count; ++i) {
-        const std::string id = "q" + std::to_string(i);
-        ids.push_back(id);
-        items.push_back(Json{{"id", id},
-                             {"level", "9"},
-                             {"subtest", "verbal_analogies"},
-                             {"difficulty", 1 + i % 5},
-                             {"choices", Json::array({Json{{"id", "A"}, {"text", "cat"}},
-                                                      Json{{"id", "B"}, {"text", "dog"}}})},
-                             {"answer", "A"},
-                             {"explanation", Json{{"text", "Cats purr. That is answer A."}}}});
-    }
-    const Json pack{{"slug", slug.toStdString()},
-                    {"title", "CogAT Level 9"},
-                    {"grade", "Grade 3"},
-                    {"reader", reader},
-                    {"sections", Json::array({Json{{"key", "verbal_analogies"},
-                                                   {"name", "Verbal Analogies"},
-                                                   {"battery", "verbal"},
-                                                   {"directions", "Find the word that fits."},
-                                                   {"measures", "Words and how they go together."},
-                                                   {"items", ids}},
-                                              Json{{"key", "number_series"},
-                                                   {"name", "Number Series"},
-                                                   {"battery", "quantitative"},
-                                                   {"directions", "Find what comes next."},
-                                                   {"measures", "Patterns in numbers."},
-                                                   {"items", Json::array()}}})}};
-    writeFile(folder + "/pack.json", QByteArray::fromStdString(pack.dump()));
-    writeFile(folder + "/items.json", QByteArray::fromStdString(items.dump()));
-    writeFile(folder + "/images.json", "{}");
-}
-
 struct Household {
-    QTemporaryDir dir;
-    std::unique_ptr<AppState> state;
-    ChildProfile child;
+    StateFixture fixture;
     std::chrono::microseconds now{0};
+    AppState* state = nullptr;
 
-    explicit Household(int count = 5, bool reader = true, const QString& grade = "3")
-        : child(ChildProfile{.id = newId(),
-                             .nickname = "Ada",
-                             .avatar = "owl",
-                             .photo = std::nullopt,
-                             .grade = grade,
-                             .test = "cogat",
-                             .testDate = std::nullopt,
-                             .createdAt = Timestamp::now()}) {
-        const QString data = dir.filePath("data");
+    explicit Household(int count = 5, bool reader = true, const QString& grade = "3") {
         const QString slug = PackLibrary::slugFor(QStringLiteral("cogat"), grade);
-        writeFile(data + "/assets/packs/index.json", catalogueOf({catalogueEntry(slug, "1")}));
-        writeSectionPack(data + "/assets/packs/" + slug, slug, count, reader);
-        QDir().mkpath(dir.filePath("support"));
-        state = std::make_unique<AppState>(
-            PackLibrary::open(AssetReader(data), std::nullopt, dir.filePath("installed"),
-                              QUrl("http://127.0.0.1:9/")),
-            LocalStore::openIn(dir.filePath("support")),
-            std::make_unique<AppUpdates>(std::make_unique<NoUpdater>()),
-            std::make_unique<NoReminders>(), VoiceFactory(), nullptr);
-        state->store().saveChild(child);
-        testing::wait(state->loadHousehold());
-        testing::wait(state->choose(child));
+        writeSectionPack(fixture.packFolder(slug), slug, count, reader);
+        state = &fixture.open({slug});
+        const ChildProfile ada =
+            fixture.addChild(QStringLiteral("Ada"), QStringLiteral("cogat"), grade);
+        testing::wait(state->choose(ada));
     }
 
     std::unique_ptr<PracticeSession> open(PracticeSession::Options options, unsigned seed = 1) {

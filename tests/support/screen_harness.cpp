@@ -91,13 +91,21 @@ bool ScreenHarness::click(const QString& key) {
     if (!item || !item->isVisible()) {
         return false;
     }
-    // Let pending layout settle first, so the click lands where the element is drawn.
-    QTest::qWait(20);
-    item = find(key);
-    if (!item || !item->isVisible()) {
-        return false;
+    // Let pending layout and entrances settle first (the element keeps its place for two looks
+    // in a row, or a second passes), so the click lands where the element is drawn.
+    QPointF centre(-1, -1);
+    for (int look = 0; look < 50; ++look) {
+        QTest::qWait(20);
+        item = find(key);
+        if (!item || !item->isVisible()) {
+            return false;
+        }
+        const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        if (now == centre) {
+            break;
+        }
+        centre = now;
     }
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
     return true;
 }

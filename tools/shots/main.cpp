@@ -5,6 +5,7 @@
 //   shots gallery [--palette forest|sunrise|ocean|berry] [--dark]
 //   shots intro | profiles | home   (the root with a fixture household)
 //   shots practice --step directions|question|feedback|wrong|end|report [--young]
+//                  [--layout matrix2x2|row|steps|image|none|listen] [--pictures testDay|...]
 //   shots boot    (the real start-up, with an empty household in a temporary folder)
 //
 // Offscreen by default (QT_QPA_PLATFORM=offscreen, software rendering: no blur or shader
@@ -29,9 +30,11 @@
 #include "platform_services.h"
 #include "practice_session.h"
 #include "site_fixture.h"
+#include "state_fixture.h"
 #include "sync_wait.h"
 
 using namespace mindwick;
+using mindwick::testing::writeSectionPack;
 
 namespace {
 
@@ -72,74 +75,6 @@ std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& 
     if (who == u"home") {
         syncWait(state->choose(state->children().front()));
     }
-    return state;
-}
-
-// A household whose child practises a five-question section of a packaged pack, for readers
-// (or young children with `young`).
-std::unique_ptr<AppState> practiceState(const QTemporaryDir& dir, bool young) {
-    const QString data = dir.filePath("data");
-    const QString folder = data + "/assets/packs/cogat-l9";
-    testing::writeFile(data + "/assets/packs/index.json",
-                       testing::catalogueOf({testing::catalogueEntry("cogat-l9", "1")}));
-    Json items = Json::array();
-    Json ids = Json::array();
-    const char* words[][3] = {{"Bird is to nest as bee is to ___", "hive", "tree"},
-                              {"Hot is to cold as up is to ___", "down", "over"},
-                              {"Cat is to kitten as dog is to ___", "puppy", "bone"},
-                              {"Fish is to water as bird is to ___", "air", "sand"},
-                              {"Foot is to shoe as hand is to ___", "glove", "ring"}};
-    for (int i = 0; i < 5; ++i) {
-        const std::string id = "q" + std::to_string(i);
-        ids.push_back(id);
-        items.push_back(Json{
-            {"id", id},
-            {"level", "9"},
-            {"subtest", "verbal_analogies"},
-            {"difficulty", 1 + i},
-            {"stem", Json{{"text", words[i][0]}}},
-            {"choices", Json::array({Json{{"id", "A"}, {"text", words[i][1]}},
-                                     Json{{"id", "B"}, {"text", words[i][2]}},
-                                     Json{{"id", "C"}, {"text", "cup"}}})},
-            {"answer", "A"},
-            {"explanation",
-             Json{{"text", std::string("The first two go together the same way as the last two. "
-                                       "That is answer A.")}}}});
-    }
-    const Json pack{
-        {"slug", "cogat-l9"},
-        {"title", "CogAT Level 9"},
-        {"grade", "Grade 3"},
-        {"reader", !young},
-        {"sections", Json::array({Json{{"key", "verbal_analogies"},
-                                       {"name", "Verbal Analogies"},
-                                       {"battery", "verbal"},
-                                       {"directions",
-                                        "Look at the first pair of words. Find the word "
-                                        "that goes with the last word the same way."},
-                                       {"measures", "Words."},
-                                       {"items", ids}}})}};
-    testing::writeFile(folder + "/pack.json", QByteArray::fromStdString(pack.dump()));
-    testing::writeFile(folder + "/items.json", QByteArray::fromStdString(items.dump()));
-    testing::writeFile(folder + "/images.json", "{}");
-    QDir().mkpath(dir.filePath("support"));
-    auto state = std::make_unique<AppState>(
-        PackLibrary::open(AssetReader(data), std::nullopt, dir.filePath("installed"),
-                          QUrl("http://127.0.0.1:9/")),
-        LocalStore::openIn(dir.filePath("support")),
-        std::make_unique<AppUpdates>(std::make_unique<NoUpdater>()),
-        std::make_unique<NoReminders>(), VoiceFactory(), nullptr);
-    const ChildProfile ada{.id = newId(),
-                           .nickname = "Ada",
-                           .avatar = "owl",
-                           .photo = std::nullopt,
-                           .grade = "3",
-                           .test = "cogat",
-                           .testDate = std::nullopt,
-                           .createdAt = Timestamp::now()};
-    state->store().saveChild(ada);
-    syncWait(state->loadHousehold());
-    syncWait(state->choose(ada));
     return state;
 }
 
@@ -186,7 +121,17 @@ int main(int argc, char** argv) {
                                   QStringLiteral("page"), QStringLiteral("question"));
     const QCommandLineOption young(QStringLiteral("young"),
                                    QStringLiteral("A pack for children who do not read yet."));
-    parser.addOptions({size, out, palette, dark, calm, text, wait_, gpuOption, step, young});
+    const QCommandLineOption layout(
+        QStringLiteral("layout"),
+        QStringLiteral("Practice with a picture question: matrix2x2, row, steps, image, none or "
+                       "listen."),
+        QStringLiteral("layout"));
+    const QCommandLineOption pictures(QStringLiteral("pictures"),
+                                      QStringLiteral("Picture style: drawings, testDay or "
+                                                     "realistic."),
+                                      QStringLiteral("style"), QStringLiteral("drawings"));
+    parser.addOptions(
+        {size, out, palette, dark, calm, text, wait_, gpuOption, step, young, layout, pictures});
     parser.process(app);
 
     const QString screen = parser.positionalArguments().value(0);
@@ -209,6 +154,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     std::unique_ptr<AppState> state;
     std::unique_ptr<PracticeSession> session;
+    testing::StateFixture practice;
     QByteArray qml;
     const QByteArray theme = "Theme.palette = '" + parser.value(palette).toUtf8() +
                              "'; Theme.appearance = '" + (parser.isSet(dark) ? "dark" : "light") +
@@ -225,12 +171,29 @@ int main(int argc, char** argv) {
         state->setAppearance(parser.isSet(dark) ? ThemeMode::dark : ThemeMode::light);
         qml = "import Mindwick\nMindwickApp { appState: shotState }\n";
     } else if (screen == u"practice") {
-        state = practiceState(dir, parser.isSet(young));
-        state->setPalette(paletteNamed(parser.value(palette)).value_or(AppPalette::forest));
-        state->setAppearance(parser.isSet(dark) ? ThemeMode::dark : ThemeMode::light);
+        static const QStringList layouts{"matrix2x2", "row", "steps", "image", "none", "listen"};
+        const qsizetype shown = layouts.indexOf(parser.value(layout));
+        if (parser.isSet(layout) && shown < 0) {
+            parser.showHelp(2);
+        }
+        if (shown >= 0) {
+            testing::writePicturePack(practice.packFolder("cogat-l9"), "cogat-l9",
+                                      !parser.isSet(young));
+        } else {
+            writeSectionPack(practice.packFolder("cogat-l9"), "cogat-l9", 5, !parser.isSet(young));
+        }
+        AppState& practising = practice.open({"cogat-l9"});
+        practising.setPictures(
+            pictureStyleNamed(parser.value(pictures)).value_or(PictureStyle::drawings));
+        syncWait(practising.choose(practice.addChild("Ada", "cogat", "3")));
+        state.reset();
+        AppState* target = &practising;
+        target->setPalette(paletteNamed(parser.value(palette)).value_or(AppPalette::forest));
+        target->setAppearance(parser.isSet(dark) ? ThemeMode::dark : ThemeMode::light);
         PracticeSession::Options options;
-        options.section = QStringLiteral("verbal_analogies");
-        session = std::make_unique<PracticeSession>(*state, options, nullptr, std::mt19937(2));
+        options.section =
+            shown >= 0 ? testing::kLayoutSections[shown] : QStringLiteral("verbal_analogies");
+        session = std::make_unique<PracticeSession>(*target, options, nullptr, std::mt19937(2));
         const QString page = parser.value(step);
         if (page != u"directions") {
             session->next();
@@ -265,7 +228,8 @@ int main(int argc, char** argv) {
     services.attachTo(engine);
     engine->addImportPath(dataFolder);
     engine->rootContext()->setContextProperty(QStringLiteral("shotText"), parser.value(text));
-    engine->rootContext()->setContextProperty(QStringLiteral("shotState"), state.get());
+    engine->rootContext()->setContextProperty(QStringLiteral("shotState"),
+                                              state ? state.get() : practice.state.get());
     engine->rootContext()->setContextProperty(QStringLiteral("shotSession"), session.get());
     auto* component = new QQmlComponent(engine, &view);
     component->setData(qml, QUrl::fromLocalFile(dataFolder + QStringLiteral("/")));

@@ -148,7 +148,7 @@ void EspeakSpeech::pump() {
     }
 }
 
-void EspeakSpeech::end(bool completed, const QString& message) {
+void EspeakSpeech::tearDown() {
     m_ticker.stop();
     if (m_session) {
         m_session->cancelled = true;
@@ -161,6 +161,10 @@ void EspeakSpeech::end(bool completed, const QString& message) {
     }
     m_unwritten.clear();
     m_words.clear();
+}
+
+void EspeakSpeech::end(bool completed, const QString& message) {
+    tearDown();
     if (completed) {
         if (m_events.completed) {
             m_events.completed();
@@ -172,18 +176,7 @@ void EspeakSpeech::end(bool completed, const QString& message) {
 
 QCoro::Task<void> EspeakSpeech::stop() {
     ++m_attempt;
-    m_ticker.stop();
-    if (m_session) {
-        m_session->cancelled = true;
-        m_session.reset();
-    }
-    if (m_sink) {
-        m_sink->stop();
-        m_sink.reset();
-        m_output = nullptr;
-    }
-    m_unwritten.clear();
-    m_words.clear();
+    tearDown();
     co_return;
 }
 

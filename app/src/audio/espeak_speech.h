@@ -45,6 +45,8 @@ class EspeakSpeech final : public QObject, public platform::Speech {
     };
 
     void pump();
+    // Stops the output and the synthesis of the current speech, without telling anyone.
+    void tearDown();
     void end(bool completed, const QString& message = {});
 
     Events m_events;

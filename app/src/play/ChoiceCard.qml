@@ -1,54 +1,81 @@
 import QtQuick
-import QtQuick.Controls
 import Mindwick
 
-// One answer as a raised card: its text (or picture name until pictures are drawn here), its
-// letter below, and a mark once the answer is revealed.
-Button {
+// One answer as a raised white card: its text or picture, its letter below with the mark's icon,
+// inside a border of the mark's colour. A marked card sits lower on a coloured edge.
+PressKey {
     id: card
     property string choiceId: ""
     property string choiceText: ""
+    // {name, source, photo, width, height}, or null for a text answer.
+    property var picture: null
+    property real factor: 1
+    property bool photos: false
+    property bool blackAndWhite: false
     // "none", "picked", "right" or "wrong"
     property string mark: "none"
 
-    readonly property color markColor: mark === "right" ? "#2E7D32"
-                                     : mark === "wrong" ? "#C62828"
+    readonly property color markColor: mark === "right" ? "#2E7D4F"
+                                     : mark === "wrong" ? "#C2410C"
                                      : mark === "picked" ? Theme.colors.primary
-                                     : "#D8CFBB"
+                                     : "#E4DFD4"
+    readonly property string markIcon: mark === "right" ? "check_circle"
+                                     : mark === "wrong" ? "cancel"
+                                     : mark === "picked" ? "radio_button_checked" : ""
 
     objectName: "choice-" + choiceId
-    padding: 6
-    Accessible.name: choiceText !== "" ? "Answer " + choiceId + ": " + choiceText : "Answer " + choiceId
+    face: "white"
+    edge: mark === "none" ? "#D8CFBB" : Theme.shade(markColor, -0.12)
+    radius: 18
+    depth: mark === "none" ? 6 : 3
+    Accessible.name: choiceText !== "" ? "Answer " + choiceId + ": " + choiceText
+                                       : "Answer " + choiceId
 
-    background: Item {
-        implicitWidth: 132
-        implicitHeight: 96
-        readonly property real depth: card.mark === "none" ? 6 : 3
-        readonly property real sink: card.down ? depth - 1 : 0
-        Rectangle {
-            // The edge under the face.
-            anchors.fill: parent
-            anchors.topMargin: parent.depth
-            anchors.bottomMargin: -parent.depth + parent.sink
-            radius: 18
-            color: card.mark === "none" ? "#D8CFBB" : Theme.shade(card.markColor, -0.12)
-        }
-        Rectangle {
-            anchors.fill: parent
-            anchors.topMargin: parent.sink
-            anchors.bottomMargin: -parent.sink
-            radius: 18
-            color: "white"
-            border.width: card.mark === "none" ? 1.5 : 4
-            border.color: card.markColor
+    Rectangle {
+        implicitWidth: column.implicitWidth + 12
+        implicitHeight: column.implicitHeight + 12
+        width: parent.width
+        height: parent.height
+        radius: 18
+        color: "transparent"
+        border.width: card.mark === "none" ? 1.5 : 4
+        border.color: card.markColor
+        Column {
+            id: column
+            anchors.centerIn: parent
+            spacing: 4
+            Loader {
+                anchors.horizontalCenter: parent.horizontalCenter
+                sourceComponent: card.picture ? pictureContent : textContent
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 4
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.choiceId
+                    font.family: Theme.nunito
+                    font.weight: Font.Black
+                    font.pixelSize: 16
+                    color: "#1D2B24"
+                }
+                Image {
+                    visible: card.markIcon !== ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20
+                    height: 20
+                    sourceSize: Qt.size(20, 20)
+                    source: visible ? Theme.icon(card.markIcon, card.markColor, true) : ""
+                    Accessible.ignored: true
+                }
+            }
         }
     }
-    contentItem: Column {
-        spacing: 4
-        transform: Translate { y: card.down ? 5 : 0 }
+
+    Component {
+        id: textContent
         Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.max(120, implicitWidth)
+            width: Math.max(120 * card.factor, implicitWidth)
             height: Math.max(64, implicitHeight)
             leftPadding: 10
             rightPadding: 10
@@ -58,24 +85,14 @@ Button {
             color: "#1D2B24"
             font: Theme.font("titleLarge")
         }
-        Row {
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 4
-            Text {
-                text: card.choiceId
-                font.family: Theme.nunito
-                font.weight: Font.Black
-                font.pixelSize: 16
-                color: "#1D2B24"
-            }
-            Image {
-                visible: card.mark === "right" || card.mark === "wrong"
-                width: 20
-                height: 20
-                sourceSize: Qt.size(20, 20)
-                source: visible ? Theme.icon(card.mark === "right" ? "check_circle" : "cancel",
-                                             card.markColor, true) : ""
-            }
+    }
+    Component {
+        id: pictureContent
+        PackPicture {
+            entry: card.picture
+            factor: card.factor
+            photos: card.photos
+            blackAndWhite: card.blackAndWhite
         }
     }
 }

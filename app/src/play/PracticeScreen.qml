@@ -50,12 +50,16 @@ Rectangle {
                 objectName: "hint"
                 visible: screen.session !== null && screen.session.hint !== ""
                 kind: "text"
-                iconName: "help"
+                iconName: "lightbulb"
                 text: ""
                 implicitWidth: 52
                 ToolTip.text: "Need a hint?"
                 ToolTip.visible: hovered
                 onClicked: hintSheet.open()
+            }
+            SaveButton {
+                anchors.verticalCenter: parent.verticalCenter
+                itemId: screen.session && screen.phase === "question" ? screen.session.itemId : ""
             }
             Text {
                 objectName: "position"
@@ -178,94 +182,173 @@ Rectangle {
             }
         }
 
-        Column {
+        ItemView {
+            id: itemView
             anchors.top: beads.bottom
-            anchors.topMargin: 28
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(parent.width - 48, Responsive.readingWidth())
-            spacing: 24
-            Row {
-                spacing: 12
-                ListenButton {
-                    visible: screen.session !== null && screen.session.stem !== ""
-                    text: screen.session ? screen.session.stem : ""
-                    label: "Listen to the question"
-                    size: 56
-                }
-                ReadAlongText {
-                    width: 420
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: screen.session ? screen.session.stem : ""
-                    font: Theme.font(screen.young ? "headlineSmall" : "titleLarge")
-                }
-            }
-            Flow {
-                width: parent.width
-                spacing: 12
-                Repeater {
-                    model: screen.session ? screen.session.choices : []
-                    ChoiceCard {
-                        required property var modelData
-                        choiceId: modelData.id
-                        choiceText: modelData.text !== "" ? modelData.text : modelData.image
-                        // Revealed: the right answer, and a wrong pick.
-                        mark: !screen.session.answered ? "none"
-                              : modelData.id === screen.session.answer ? "right"
-                              : modelData.id === screen.session.chosen ? "wrong"
-                              : "none"
-                        onClicked: screen.session.choose(modelData.id)
-                    }
-                }
-            }
-        }
-
-        // Feedback, once the question is answered.
-        Rectangle {
-            id: feedback
-            objectName: screen.session ? "fb-" + screen.session.itemId : "fb"
-            visible: screen.session !== null && screen.session.answered
+            anchors.topMargin: 8
             anchors.bottom: parent.bottom
             width: parent.width
+            packKey: screen.session ? screen.session.packKey : ""
+            itemId: screen.phase === "question" && screen.session ? screen.session.itemId : ""
+            picked: screen.session ? screen.session.chosen : ""
+            reveal: true
+            onPick: (choiceId) => screen.session.choose(choiceId)
+        }
+
+        // Feedback, once the question is answered: a fresh panel per question, with its own
+        // entrance and speech.
+        Loader {
+            id: feedbackLoader
+            anchors.bottom: parent.bottom
+            width: parent.width
+            active: screen.session !== null && screen.session.answered
+            sourceComponent: feedbackPanel
+        }
+    }
+
+    Component {
+        id: feedbackPanel
+        Rectangle {
+            id: feedback
+            readonly property bool correct: screen.session.wasRight
+            readonly property string explanation: screen.session.explanation
+            readonly property string phrase: correct ? "That's right!" : "Good try! Let's see why."
+            property bool waitingForPhrase: false
+            objectName: "fb-" + screen.session.itemId
+            width: parent ? parent.width : 0
             height: feedbackColumn.implicitHeight + 48
             radius: 28
-            color: screen.session && screen.session.wasRight
-                   ? (Theme.dark ? "#1E4D34" : "#E3F4E6")
-                   : (Theme.dark ? "#4A3520" : "#FCEFD9")
+            color: correct ? (Theme.dark ? "#1E4D34" : "#E3F4E6")
+                         : (Theme.dark ? "#4A3520" : "#FCEFD9")
+            // Slides up into place.
+            property real shift: Theme.calm ? 0 : 0.6
+            transform: Translate { y: feedback.shift * feedback.height }
+            NumberAnimation on shift {
+                running: !Theme.calm
+                from: 0.6
+                to: 0
+                duration: 320
+                easing.type: Easing.OutCubic
+            }
+            // Speech, once, after the first frame, for children who do not read yet.
+            property bool spoken: false
+            Connections {
+                target: feedback.spoken ? null : feedback.Window.window
+                function onFrameSwapped() {
+                    feedback.spoken = true
+                    if (!screen.young || !AppScope.state)
+                        return
+                    feedback.waitingForPhrase = !feedback.correct && feedback.explanation !== ""
+                    AppScope.state.autoSayLater(feedback.phrase)
+                }
+            }
+            Connections {
+                // The explanation follows the phrase, unless another reading started meanwhile.
+                target: feedback.waitingForPhrase && AppScope.state ? AppScope.state.voice : null
+                function onSayingChanged() {
+                    const saying = AppScope.state.voice.saying
+                    if (saying === feedback.phrase)
+                        return
+                    feedback.waitingForPhrase = false
+                    if (saying === "")
+                        AppScope.state.autoSayLater(feedback.explanation)
+                }
+            }
             Column {
                 id: feedbackColumn
                 x: 24
                 y: 24
                 width: parent.width - 48
                 spacing: 12
-                Row {
-                    spacing: 12
-                    Image {
-                        height: screen.young ? 64 : 52
-                        width: height * 400 / 440
-                        fillMode: Image.PreserveAspectFit
-                        source: Theme.asset("brand/owl-mascot.png")
-                        Accessible.ignored: true
-                    }
-                    Text {
-                        objectName: "feedback-title"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: screen.session ? screen.session.feedbackTitle : ""
-                        color: Theme.colors.onSurface
-                        font: Theme.font(screen.young ? "headlineSmall" : "titleLarge")
-                    }
-                }
-                ReadAlongText {
-                    visible: text !== ""
+                Flickable {
                     width: parent.width
-                    text: screen.session ? screen.session.explanation : ""
+                    height: Math.min(contentHeight, 0.45 * screen.height)
+                    contentHeight: feedbackContent.implicitHeight
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    Column {
+                        id: feedbackContent
+                        width: parent.width
+                        spacing: 12
+                        Row {
+                            spacing: 12
+                            Image {
+                                anchors.verticalCenter: parent.verticalCenter
+                                height: screen.young ? 64 : 52
+                                width: height * 400 / 440
+                                fillMode: Image.PreserveAspectFit
+                                source: Theme.asset("brand/owl-mascot.png")
+                                Accessible.ignored: true
+                            }
+                            Image {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: screen.young ? 36 : 26
+                                height: width
+                                sourceSize: Qt.size(width, height)
+                                source: Theme.icon(feedback.correct ? "check_circle" : "lightbulb",
+                                                   feedback.correct ? "#2E7D4F" : "#F2A33A", true)
+                                Accessible.ignored: true
+                            }
+                            Text {
+                                objectName: "feedback-title"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: screen.session.feedbackTitle
+                                color: Theme.colors.onSurface
+                                font: Theme.font(screen.young ? "headlineSmall" : "titleLarge")
+                            }
+                            ListenButton {
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: feedback.explanation !== "" && AppScope.state !== null
+                                         && AppScope.state.canSay(feedback.explanation)
+                                text: feedback.explanation
+                                label: "Listen to why"
+                                size: 52
+                            }
+                        }
+                        ReadAlongText {
+                            objectName: "explanation"
+                            visible: text !== ""
+                            width: parent.width
+                            text: feedback.explanation
+                        }
+                    }
                 }
-                BrandButton {
+                PressKey {
+                    id: nextKey
                     objectName: "next"
                     width: parent.width
-                    iconName: screen.session && screen.session.last ? "trophy" : "arrow_forward"
-                    text: screen.session && screen.session.last ? "See my score" : "Next"
-                    font: Theme.font("labelLarge", screen.young ? 22 : 17)
+                    face: Theme.colors.primary
+                    radius: 18
+                    depth: 6
+                    keyPadding: screen.young ? 16 : 12
+                    text: screen.session.last ? "See my score" : "Next"
                     onClicked: screen.session.next()
+                    Item {
+                        implicitWidth: nextRow.implicitWidth
+                        implicitHeight: nextRow.implicitHeight
+                        width: parent.width
+                        height: parent.height
+                        Row {
+                            id: nextRow
+                            anchors.centerIn: parent
+                            spacing: 8
+                            Image {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: screen.young ? 28 : 22
+                                height: width
+                                sourceSize: Qt.size(width, height)
+                                source: Theme.icon(screen.session.last ? "trophy" : "arrow_forward",
+                                                   Theme.colors.onPrimary, true)
+                                Accessible.ignored: true
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: nextKey.text
+                                color: Theme.colors.onPrimary
+                                font: Theme.font("labelLarge", screen.young ? 22 : 17)
+                            }
+                        }
+                    }
                 }
             }
         }
@@ -281,6 +364,17 @@ Rectangle {
         clip: true
     Column {
         id: endColumn
+        // Speech, once, after the end page's first frame, for children who do not read yet.
+        property bool spoken: false
+        Connections {
+            target: screen.phase === "end" && !endColumn.spoken ? endColumn.Window.window : null
+            function onFrameSwapped() {
+                endColumn.spoken = true
+                if (screen.young && AppScope.state)
+                    AppScope.state.autoSayLater(screen.session.low ? "Good try! Let's do some more."
+                                                                   : "Great work! Look at all your stars.")
+            }
+        }
         y: 24
         x: (parent.width - width) / 2
         width: Math.min(screen.width - 48, Responsive.readingWidth())
@@ -352,7 +446,7 @@ Rectangle {
             BrandButton {
                 objectName: "next-round"
                 visible: screen.session !== null && !screen.session.listRound
-                iconName: "refresh"
+                iconName: "replay"
                 text: "Next round"
                 onClicked: screen.replaced("next-round")
             }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "background.h"
+#include "item_view.h"
 #include "lessons.h"
 
 namespace mindwick {
@@ -20,6 +21,7 @@ PracticeSession::PracticeSession(AppState& state, Options options, AdaptiveRound
     : QObject(parent),
       m_state(state),
       m_pack(state.pack()),
+      m_packKey(PackImages::keyOf(m_pack)),
       m_section(options.section),
       m_clock(std::move(clock)) {
     // Without a pack there is no reader flag: the young style is off.
@@ -262,7 +264,10 @@ PracticeSession* PracticeStarter::section(AppState* state, const QString& key, i
     options.section = key;
     options.length = length > 0 ? std::optional<int>(length) : std::nullopt;
     options.skipDirections = skipDirections;
-    return new PracticeSession(*state, std::move(options));
+    // Photo-ready questions come first when the household wants photographs.
+    return new PracticeSession(
+        *state, std::move(options),
+        [pack = state->pack()](const Item& item) { return photoReady(*pack, item); });
 }
 
 PracticeSession* PracticeStarter::mistakes(AppState* state, int length) {

@@ -55,6 +55,8 @@ class PracticeSession : public QObject {
     Q_PROPERTY(QString answer READ answer NOTIFY changed)
     Q_PROPERTY(int mistakes READ mistakes NOTIFY changed)
     Q_PROPERTY(QString sectionKey READ sectionKey CONSTANT)
+    // The pack's key for its pictures (item views).
+    Q_PROPERTY(QString packKey READ packKey CONSTANT)
     // For the round report: {total: {right, wrong, ms}, bands: [{label, right, wrong, ms}],
     // time: "{time} in all", answers: [{right, title, subtitle}]}.
     Q_PROPERTY(QVariantMap report READ report NOTIFY changed)
@@ -123,6 +125,7 @@ class PracticeSession : public QObject {
     // The child's current mistakes in the pack (for "Review my mistakes").
     int mistakes() const { return int(m_state.mistakes().size()); }
     const QString& sectionKey() const { return m_section; }
+    const QString& packKey() const { return m_packKey; }
 
     QString feedbackTitle() const;
     // The current question's hint while it is unanswered and its kind has a lesson.
@@ -149,6 +152,7 @@ class PracticeSession : public QObject {
   private:
     AppState& m_state;
     PackPtr m_pack;
+    QString m_packKey;
     QString m_section;
     QString m_title;
     QString m_directions;

@@ -478,4 +478,15 @@ void AvatarPhoto::setPhoto(const QString& text) {
     update();
 }
 
+// ShadowPainter -------------------------------------------------------------------------------
+
+void ShadowPainter::paint(QPainter* painter) {
+    const QRectF b = box();
+    if (b.width() <= 0 || b.height() <= 0 || m_color.alpha() == 0) {
+        return;
+    }
+    painter->setRenderHint(QPainter::Antialiasing);
+    drawSoftShadow(*painter, roundedRect(b, m_radius), m_color, QPointF(0, 0), m_blur, m_spread);
+}
+
 }  // namespace mindwick

@@ -281,4 +281,34 @@ class AvatarPhoto : public RoundedImage {
     QImage m_decoded;
 };
 
+// The soft shadow of a rounded rectangle filling the box, grown by `spread`: the shadows under
+// raised keys and cards. Placed by its component; painted again only when its size or look
+// changes.
+class ShadowPainter : public PaddedPainter {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor color READ color WRITE setColor)
+    Q_PROPERTY(double radius READ radius WRITE setRadius)
+    Q_PROPERTY(double blur READ blur WRITE setBlur)
+    Q_PROPERTY(double spread READ spread WRITE setSpread)
+
+  public:
+    using PaddedPainter::PaddedPainter;
+    QColor color() const { return m_color; }
+    void setColor(const QColor& c) { assign(m_color, c); }
+    double radius() const { return m_radius; }
+    void setRadius(double r) { assign(m_radius, r); }
+    double blur() const { return m_blur; }
+    void setBlur(double b) { assign(m_blur, b); }
+    double spread() const { return m_spread; }
+    void setSpread(double s) { assign(m_spread, s); }
+    void paint(QPainter* painter) override;
+
+  private:
+    QColor m_color = QColor(0, 0, 0, 40);
+    double m_radius = 0;
+    double m_blur = 0;
+    double m_spread = 0;
+};
+
 }  // namespace mindwick

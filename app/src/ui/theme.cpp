@@ -1,6 +1,7 @@
 #include "theme.h"
 
 #include "icon_provider.h"
+#include "item_view.h"
 
 #include <QDir>
 #include <QEasingCurve>
@@ -132,6 +133,11 @@ Theme* Theme::create(QQmlEngine* engine, QJSEngine*) {
     if (!engine->imageProvider(QStringLiteral("icon"))) {
         engine->addImageProvider(QStringLiteral("icon"),
                                  new IconProvider(services ? services->dataFolder : QString()));
+    }
+    if (!engine->imageProvider(QStringLiteral("pack"))) {
+        engine->addImageProvider(
+            QStringLiteral("pack"),
+            new PackImageProvider(services ? services->dataFolder : QString()));
     }
     return new Theme(services);
 }

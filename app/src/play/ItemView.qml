@@ -1,0 +1,347 @@
+import QtQuick
+import QtQuick.Controls
+import Mindwick
+
+// One question: a header with its text (and a listen button when it is read aloud), the stem's
+// pictures in their layout, and the choices as raised cards. It marks the pick and, when told to
+// reveal, the right answer and a wrong pick; then the missing cell of a picture matrix turns
+// over to show the right picture. Every picture and card is drawn at one scale that fits the
+// view. The view holds no state: new inputs rebuild it.
+Flickable {
+    id: view
+    property string packKey: ""
+    property string itemId: ""
+    // The choice picked so far, or "".
+    property string picked: ""
+    property bool reveal: false
+    // Taps are ignored (lesson examples, test review).
+    property bool readOnly: false
+    signal pick(string choiceId)
+
+    readonly property ItemFace face: ItemFace {
+        state: AppScope.state
+        packKey: view.packKey
+        itemId: view.itemId
+    }
+    readonly property bool revealed: picked !== "" && reveal
+    readonly property real windowSide: Math.min(Window.width, Window.height)
+    // 0 until the view has its size, so no picture is drawn at a size it will not keep.
+    readonly property real factor: width > 0 && height > 0 ? face.scaleFor(width, height, windowSide) : 0
+
+    objectName: "item-view"
+    clip: true
+    contentWidth: width
+    contentHeight: body.implicitHeight + 32
+    boundsBehavior: Flickable.StopAtBounds
+
+    // Turning about the vertical centre line by `angle` degrees, seen in perspective.
+    function turnMatrix(angle, w, h) {
+        const a = angle * Math.PI / 180
+        const c = Math.cos(a)
+        const s = Math.sin(a)
+        const toCentre = Qt.matrix4x4(1, 0, 0, w / 2, 0, 1, 0, h / 2, 0, 0, 1, 0, 0, 0, 0, 1)
+        const perspective = Qt.matrix4x4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.0015, 1)
+        const turn = Qt.matrix4x4(c, 0, s, 0, 0, 1, 0, 0, -s, 0, c, 0, 0, 0, 0, 1)
+        const back = Qt.matrix4x4(1, 0, 0, -w / 2, 0, 1, 0, -h / 2, 0, 0, 1, 0, 0, 0, 0, 1)
+        return toCentre.times(perspective).times(turn).times(back)
+    }
+
+    function markOf(choiceId) {
+        if (picked === "")
+            return "none"
+        if (reveal)
+            return choiceId === face.answer ? "right" : choiceId === picked ? "wrong" : "none"
+        return choiceId === picked ? "picked" : "none"
+    }
+
+    Column {
+        id: body
+        x: 16
+        y: 16
+        width: view.width - 32
+
+        // The question header.
+        Row {
+            id: header
+            objectName: "question-header"
+            width: parent.width
+            spacing: 8
+            readonly property bool listenable: view.face.speakableStem !== ""
+                                               && AppScope.state !== null
+                                               && AppScope.state.canSay(view.face.speakableStem)
+            readonly property bool hidden: view.face.layoutType === "listen" && !view.face.reader
+            ListenButton {
+                id: listen
+                visible: header.listenable
+                text: view.face.speakableStem
+                label: "Listen to the question"
+            }
+            Item {
+                width: parent.width - (listen.visible ? listen.width + parent.spacing : 0)
+                height: Math.max(header.hidden ? forGrownUps.implicitHeight : questionText.implicitHeight,
+                                 listen.visible ? listen.height : 0)
+                ReadAlongText {
+                    id: questionText
+                    visible: !header.hidden
+                    objectName: "question-text"
+                    width: parent.width
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: view.face.stem
+                    font: Theme.font(view.face.reader && view.face.stem.length <= 40
+                                     ? "headlineSmall" : "titleMedium")
+                }
+                Column {
+                    id: forGrownUps
+                    visible: header.hidden
+                    width: parent.width
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+                    Text {
+                        objectName: "listen-prompt"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: "Listen to the question."
+                        color: Theme.colors.onSurface
+                        font: Theme.font("titleMedium")
+                    }
+                    Text {
+                        objectName: "question-for-grown-ups"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: view.face.stem
+                        color: Theme.colors.onSurfaceVariant
+                        font: Theme.font("bodySmall")
+                    }
+                }
+            }
+            // The question reads itself once, after the header's first frame: for children
+            // who do not read yet, and for listening questions.
+            property bool spoken: false
+            Connections {
+                target: header.spoken ? null : header.Window.window
+                function onFrameSwapped() {
+                    header.spoken = true
+                    const text = view.face.speakableStem
+                    if (text !== "" && AppScope.state
+                            && !(view.face.reader && view.face.layoutType !== "listen"))
+                        AppScope.state.autoSayLater(text)
+                }
+            }
+        }
+
+        Item { width: 1; height: 16 }
+
+        // The stem.
+        Item {
+            visible: view.face.stemType !== "none"
+            width: parent.width
+            height: visible ? stemLoader.height : 0
+            Loader {
+                id: stemLoader
+                objectName: "stem-" + view.face.stemType
+                anchors.horizontalCenter: parent.horizontalCenter
+                sourceComponent: view.face.stemType === "image" ? imageStem
+                               : view.face.stemType === "steps" ? stepsStem
+                               : view.face.stemType === "matrix2x2" || view.face.stemType === "row"
+                                 ? framedStem : null
+            }
+        }
+
+        Item { width: 1; height: view.face.stemType === "none" ? 20 : 40 }
+
+        // The choices, in centred lines.
+        Item {
+            id: cards
+            width: parent.width
+            height: 0
+            Repeater {
+                id: cardRepeater
+                model: view.face.choices
+                ChoiceCard {
+                    required property var modelData
+                    choiceId: modelData.id
+                    choiceText: modelData.text
+                    picture: modelData.picture ? modelData.picture : null
+                    factor: view.factor
+                    photos: view.face.photos
+                    blackAndWhite: view.face.blackAndWhite
+                    mark: view.markOf(modelData.id)
+                    // The first pick is final once the answer is revealed.
+                    enabled: !view.readOnly && !view.revealed
+                    onImplicitWidthChanged: cards.relayout()
+                    onImplicitHeightChanged: cards.relayout()
+                    onClicked: view.pick(modelData.id)
+                }
+                onItemAdded: cards.relayout()
+            }
+            onWidthChanged: relayout()
+
+            function relayout() {
+                const gap = 12
+                const lines = []
+                let line = []
+                let lineWidth = 0
+                for (let i = 0; i < cardRepeater.count; ++i) {
+                    const card = cardRepeater.itemAt(i)
+                    if (!card)
+                        return
+                    const w = card.implicitWidth
+                    if (line.length > 0 && lineWidth + gap + w > width) {
+                        lines.push({ cards: line, width: lineWidth })
+                        line = []
+                        lineWidth = 0
+                    }
+                    lineWidth += (line.length > 0 ? gap : 0) + w
+                    line.push(card)
+                }
+                if (line.length > 0)
+                    lines.push({ cards: line, width: lineWidth })
+                let y = 0
+                for (const l of lines) {
+                    let x = (width - l.width) / 2
+                    let tallest = 0
+                    for (const card of l.cards) {
+                        card.x = x
+                        card.y = y
+                        card.width = card.implicitWidth
+                        card.height = card.implicitHeight
+                        x += card.implicitWidth + gap
+                        tallest = Math.max(tallest, card.implicitHeight)
+                    }
+                    y += tallest + gap
+                }
+                height = Math.max(0, y - gap)
+            }
+        }
+    }
+
+    // A stem cell: its picture, or the cell to find: a question-mark tile until the answer is
+    // revealed, then the right picture turning over.
+    component Cell: Item {
+        id: cell
+        property var entry: null
+        readonly property bool missing: !entry
+        readonly property var shown: missing ? (view.revealed ? view.face.answerPicture : null) : entry
+        width: shown ? Math.round(shown.width * view.factor) : Math.round(120 * view.factor)
+        height: shown ? Math.round(shown.height * view.factor) : Math.round(120 * view.factor)
+        PackPicture {
+            id: cellPicture
+            visible: !!cell.shown
+            entry: visible ? cell.shown : null
+            factor: view.factor
+            photos: view.face.photos
+            blackAndWhite: view.face.blackAndWhite
+            property real angle: cell.missing && !Theme.calm ? 90 : 0
+            transform: Matrix4x4 {
+                matrix: view.turnMatrix(cellPicture.angle, cellPicture.width, cellPicture.height)
+            }
+            NumberAnimation on angle {
+                running: cell.missing && cellPicture.visible && !Theme.calm
+                from: 90
+                to: 0
+                duration: 650
+                easing.type: Easing.OutBack
+            }
+        }
+        Rectangle {
+            objectName: "question-mark"
+            visible: cell.missing && !cellPicture.visible
+            anchors.fill: parent
+            radius: 12 * view.factor
+            color: "#FFF3D6"
+            border.color: "#F2A33A"
+            border.width: 3
+            Rectangle {
+                // The glow around the tile.
+                z: -1
+                anchors.fill: parent
+                anchors.margins: -4
+                radius: parent.radius + 4
+                color: "transparent"
+                border.color: Qt.rgba(0.95, 0.64, 0.23, 0.3)
+                border.width: 4
+            }
+            Text {
+                anchors.centerIn: parent
+                text: "?"
+                color: "#B86E00"
+                font.family: Theme.fredoka
+                font.bold: true
+                font.pixelSize: Math.max(1, 48 * view.factor)
+            }
+        }
+    }
+
+    Component {
+        id: imageStem
+        Cell { entry: view.face.cells.length > 0 ? view.face.cells[0] : null }
+    }
+    Component {
+        id: stepsStem
+        Row {
+            padding: 4
+            Repeater {
+                model: view.face.cells
+                Row {
+                    required property var modelData
+                    required property int index
+                    Item {
+                        visible: index > 0
+                        width: visible ? 32 * view.factor : 0
+                        height: stepCell.height
+                        Image {
+                            anchors.centerIn: parent
+                            width: Math.max(1, 24 * view.factor)
+                            height: width
+                            sourceSize: Qt.size(width, height)
+                            source: Theme.icon("arrow_forward", Theme.colors.onSurfaceVariant, true)
+                            Accessible.ignored: true
+                        }
+                    }
+                    Cell {
+                        id: stepCell
+                        entry: modelData
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: framedStem
+        Item {
+            width: grid.width + 16 * view.factor
+            height: grid.height + 16 * view.factor
+            Rectangle {
+                // The card's shadow.
+                visible: Theme.cardShadowVisible
+                anchors.fill: parent
+                anchors.topMargin: Theme.cardShadowOffset
+                anchors.bottomMargin: -Theme.cardShadowOffset
+                radius: 16
+                color: Theme.cardShadowColor
+            }
+            Rectangle {
+                objectName: "stem-frame"
+                anchors.fill: parent
+                radius: 16
+                color: "white"
+                border.color: "#E4DFD4"
+                border.width: 1
+            }
+            Grid {
+                id: grid
+                x: 8 * view.factor
+                y: 8 * view.factor
+                columns: view.face.stemType === "matrix2x2" ? 2 : Math.max(1, view.face.cells.length)
+                spacing: 8 * view.factor
+                Repeater {
+                    model: view.face.cells
+                    Cell {
+                        required property var modelData
+                        entry: modelData
+                    }
+                }
+            }
+        }
+    }
+}

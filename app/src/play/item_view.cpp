@@ -1,0 +1,385 @@
+#include "item_view.h"
+
+#include <QDebug>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QUrlQuery>
+#include <algorithm>
+#include <unordered_map>
+
+#include "json_read.h"
+#include "speakable.h"
+
+namespace mindwick {
+
+namespace {
+
+bool matches(const QStringList& assets, const QRegularExpression& pattern) {
+    return std::any_of(assets.begin(), assets.end(),
+                       [&](const QString& name) { return pattern.match(name).hasMatch(); });
+}
+
+}  // namespace
+
+StemParts StemParts::of(const Item& item) {
+    const Json* layout = item.extra("layout");
+    const Json* type = layout && layout->is_object() ? json::find(*layout, "type") : nullptr;
+    const std::string typeName = type && type->is_string() ? type->get<std::string>() : "";
+    if (typeName == "matrix2x2" || typeName == "row") {
+        StemParts parts{QString::fromStdString(typeName), {}};
+        const Json* cells = json::find(*layout, "cells");
+        if (cells && cells->is_array()) {
+            for (const Json& cell : *cells) {
+                // Anything but a name is the cell to find.
+                parts.pictureNames.push_back(
+                    cell.is_string()
+                        ? std::optional<QString>(QString::fromStdString(cell.get<std::string>()))
+                        : std::nullopt);
+            }
+        }
+        if (parts.type == QLatin1String("matrix2x2")) {
+            // Exactly four cells: missing ones are cells to find, extra ones are not shown.
+            parts.pictureNames.resize(4);
+        }
+        return parts;
+    }
+    static const QRegularExpression step(QStringLiteral("-step\\d+\\.svg$"));
+    static const QRegularExpression stemPicture(QStringLiteral("-stem\\.svg$"));
+    for (const auto& [kind, pattern] : {std::pair{QStringLiteral("steps"), &step},
+                                        std::pair{QStringLiteral("image"), &stemPicture}}) {
+        if (!matches(item.assets, *pattern)) {
+            continue;
+        }
+        StemParts parts{kind, {}};
+        for (const QString& name : item.assets) {
+            if (pattern->match(name).hasMatch()) {
+                parts.pictureNames.emplace_back(name);
+            }
+        }
+        return parts;
+    }
+    return StemParts{QStringLiteral("none"), {}};
+}
+
+double StemParts::width(const ContentPack& pack) const {
+    const auto n = double(pictureNames.size());
+    if (type == QLatin1String("matrix2x2")) {
+        return 272;
+    }
+    if (type == QLatin1String("row")) {
+        return 120 * n + 8 * (n - 1) + 16;
+    }
+    if (type == QLatin1String("steps")) {
+        return 120 * n + 32 * (n - 1);
+    }
+    if (type == QLatin1String("image") && !pictureNames.empty() && pictureNames.front()) {
+        return pack.sizeOf(*pictureNames.front()).width();
+    }
+    return 0;
+}
+
+double itemScale(double width, double height, int choices, bool large, double stemWidth) {
+    const double n = std::max(1, choices);
+    const double heightFactor = !large        ? 1.0
+                                : height <= 0 ? 1.8
+                                              : std::clamp((height - 300) / 450, 1.0, 1.8);
+    const double choiceFactor =
+        large ? (width - 32 - 12 * (n - 1) - 22 * n - 8) / (120 * n) : (width - 32) / (132 * n);
+    double scale = std::min(heightFactor, choiceFactor);
+    if (stemWidth > 0) {
+        scale = std::min(scale, (width - 32) / stemWidth);
+    }
+    return scale;
+}
+
+bool photoReady(const ContentPack& pack, const Item& item) {
+    std::vector<std::optional<QString>> names = StemParts::of(item).pictureNames;
+    for (const Choice& choice : item.choices) {
+        names.push_back(choice.image);
+    }
+    return pack.allPhotos(names);
+}
+
+QImage blackAndWhite(const QImage& image) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb p = line[x];
+            const int grey =
+                qBound(0, qRound(0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p)), 255);
+            line[x] = qRgba(grey, grey, grey, qAlpha(p));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+struct Registry {
+    QMutex mutex;
+    std::unordered_map<const ContentPack*, QString> keys;
+    QHash<QString, std::weak_ptr<const ContentPack>> packs;
+    quint64 counter = 0;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+QString PackImages::keyOf(const PackPtr& pack) {
+    if (!pack) {
+        return {};
+    }
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    if (const auto it = r.keys.find(pack.get()); it != r.keys.end()) {
+        // The address may belong to a new pack where an old one was freed.
+        if (r.packs.value(it->second).lock() == pack) {
+            return it->second;
+        }
+        r.packs.remove(it->second);
+        r.keys.erase(it);
+    }
+    // Forget packs that are gone, so the tables stay as small as the packs in use.
+    for (auto it = r.packs.begin(); it != r.packs.end();) {
+        if (it->expired()) {
+            it = r.packs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::erase_if(r.keys, [&](const auto& entry) { return !r.packs.contains(entry.second); });
+    const QString key = pack->slug() + QLatin1Char('.') + QString::number(++r.counter);
+    r.keys.emplace(pack.get(), key);
+    r.packs.insert(key, pack);
+    return key;
+}
+
+PackPtr PackImages::packOf(const QString& key) {
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.packs.value(key).lock();
+}
+
+PackImageProvider::PackImageProvider(QString dataFolder)
+    : QQuickImageProvider(QQuickImageProvider::Image),
+      m_iconFolder(std::move(dataFolder) + QStringLiteral("/assets/icons/")) {}
+
+QImage PackImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+    // "{key}/{kind}/{name}[?r={ratio}]"; the name is checked again by the pack's source.
+    const qsizetype query = id.indexOf(QLatin1Char('?'));
+    const QString path = query < 0 ? id : id.left(query);
+    const qsizetype first = path.indexOf(QLatin1Char('/'));
+    const qsizetype second = first < 0 ? -1 : path.indexOf(QLatin1Char('/'), first + 1);
+    QImage result;
+    const PackPtr pack = first < 0 ? nullptr : PackImages::packOf(path.left(first));
+    if (pack && second > 0) {
+        const QString kind = path.mid(first + 1, second - first - 1);
+        const QString name = QUrl::fromPercentEncoding(path.mid(second + 1).toUtf8());
+        const QSizeF natural = pack->sizeOf(name);
+        const QSize box = requestedSize.isValid() && !requestedSize.isEmpty()
+                              ? requestedSize
+                              : natural.toSize().expandedTo(QSize(1, 1));
+        if (kind == QLatin1String("photo")) {
+            const std::optional<QImage> photo = pack->photoFor(name);
+            if (photo && !photo->isNull()) {
+                const double ratio = query < 0 ? 0
+                                               : QUrlQuery(id.mid(query + 1))
+                                                     .queryItemValue(QStringLiteral("r"))
+                                                     .toDouble();
+                // Covers the box: scaled up until both sides are filled, then centred and cut.
+                const QImage scaled =
+                    photo->scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+                result = QImage(box, QImage::Format_ARGB32_Premultiplied);
+                result.fill(Qt::transparent);
+                QPainter painter(&result);
+                painter.setRenderHint(QPainter::Antialiasing);
+                QPainterPath clip;
+                const double radius = ratio * box.width();
+                clip.addRoundedRect(QRectF(QPointF(0, 0), box), radius, radius);
+                painter.setClipPath(clip);
+                painter.drawImage(QPointF((box.width() - scaled.width()) / 2.0,
+                                          (box.height() - scaled.height()) / 2.0),
+                                  scaled);
+            } else {
+                result = drawing(path.left(first), *pack, name, false, box);
+            }
+        } else if (kind == QLatin1String("draw") || kind == QLatin1String("gray")) {
+            result = drawing(path.left(first), *pack, name, kind == QLatin1String("gray"), box);
+        }
+    }
+    if (result.isNull()) {
+        result = broken(requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize
+                                                                            : QSize(120, 120));
+    }
+    if (size) {
+        *size = result.size();
+    }
+    return result;
+}
+
+QImage PackImageProvider::drawing(const QString& key, const ContentPack& pack, const QString& name,
+                                  bool gray, QSize box) const {
+    QString error;
+    QImage image = pack.image(name, &error);
+    if (image.isNull()) {
+        QMutexLocker lock(&m_reportedLock);
+        if (m_reported.contains(key + u'/' + name)) {
+            return broken(box);
+        }
+        m_reported.insert(key + u'/' + name);
+        qWarning().noquote() << QStringLiteral("Picture failed: %1: %2")
+                                    .arg(pack.describe(name),
+                                         error.isEmpty() ? QStringLiteral("unreadable") : error);
+        return broken(box);
+    }
+    if (image.size() != box) {
+        image = image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return gray ? blackAndWhite(image) : image;
+}
+
+QImage PackImageProvider::broken(QSize box) const {
+    QImage image(box, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0xF3, 0xEE, 0xE4));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xD8, 0xCF, 0xBB), 1.5));
+    painter.drawRect(QRectF(0.75, 0.75, box.width() - 1.5, box.height() - 1.5));
+    QSvgRenderer sign(m_iconFolder + QStringLiteral("broken_image.svg"));
+    if (sign.isValid()) {
+        const int side = std::max(1, int(std::min({box.width(), box.height(), 48}) * 0.6));
+        QImage mark(side, side, QImage::Format_ARGB32_Premultiplied);
+        mark.fill(Qt::transparent);
+        {
+            QPainter markPainter(&mark);
+            markPainter.setRenderHint(QPainter::Antialiasing);
+            sign.render(&markPainter, QRectF(QPointF(0, 0), mark.size()));
+            markPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            markPainter.fillRect(mark.rect(), QColor(0x8A, 0x80, 0x6C));
+        }
+        painter.drawImage(
+            QPointF((box.width() - mark.width()) / 2.0, (box.height() - mark.height()) / 2.0),
+            mark);
+    }
+    return image;
+}
+
+void ItemFace::setState(AppState* state) {
+    if (m_state == state) {
+        return;
+    }
+    disconnect(m_stateConnection);
+    m_state = state;
+    if (state) {
+        m_stateConnection =
+            connect(state, &AppState::changed, this, &ItemFace::styleMayHaveChanged);
+    }
+    emit inputChanged();
+    rebuild();
+}
+
+void ItemFace::setPackKey(const QString& key) {
+    if (m_packKey == key) {
+        return;
+    }
+    m_packKey = key;
+    emit inputChanged();
+    rebuild();
+}
+
+void ItemFace::setItemId(const QString& id) {
+    if (m_itemId == id) {
+        return;
+    }
+    m_itemId = id;
+    emit inputChanged();
+    rebuild();
+}
+
+QString ItemFace::stem() const {
+    return m_item && m_item->stem.text ? *m_item->stem.text : QString();
+}
+
+QVariant ItemFace::answerPicture() const {
+    if (!m_item) {
+        return {};
+    }
+    for (const Choice& choice : m_item->choices) {
+        if (choice.id == m_item->answer) {
+            return choice.image ? pictureOf(*choice.image) : QVariant();
+        }
+    }
+    return {};
+}
+
+double ItemFace::scaleFor(double width, double height, double windowSide) const {
+    const int choices = m_item ? int(m_item->choices.size()) : 1;
+    return itemScale(width, height, choices, windowSide >= 600, m_stemWidth);
+}
+
+void ItemFace::styleMayHaveChanged() {
+    const PictureStyle style = m_state ? m_state->pictures() : PictureStyle::drawings;
+    if (style != m_style) {
+        rebuild();
+    }
+}
+
+QVariant ItemFace::pictureOf(const QString& name) const {
+    const QSizeF size = m_pack->sizeOf(name);
+    const QString base = QStringLiteral("image://pack/") + m_packKey + QLatin1Char('/');
+    const QString encoded = QString::fromUtf8(QUrl::toPercentEncoding(name, "/"));
+    QVariantMap picture{
+        {QStringLiteral("name"), name},
+        {QStringLiteral("source"),
+         base + (blackAndWhite() ? QStringLiteral("gray/") : QStringLiteral("draw/")) + encoded},
+        {QStringLiteral("photo"), QString()},
+        {QStringLiteral("width"), size.width()},
+        {QStringLiteral("height"), size.height()}};
+    if (m_photos && m_pack->photoNameFor(name)) {
+        picture.insert(QStringLiteral("photo"),
+                       base + QStringLiteral("photo/") + encoded + QStringLiteral("?r=") +
+                           QString::number(8 / std::max(1.0, size.width())));
+    }
+    return picture;
+}
+
+void ItemFace::rebuild() {
+    m_pack = m_packKey.isEmpty() ? nullptr : PackImages::packOf(m_packKey);
+    m_item = m_pack ? m_pack->item(m_itemId) : nullptr;
+    m_style = m_state ? m_state->pictures() : PictureStyle::drawings;
+    m_parts = m_item ? StemParts::of(*m_item) : StemParts{QStringLiteral("none"), {}};
+    m_stemWidth = m_pack ? m_parts.width(*m_pack) : 0;
+    m_layoutType.clear();
+    m_speakableStem.clear();
+    m_cells.clear();
+    m_choices.clear();
+    m_photos = false;
+    if (m_item) {
+        const Json* layout = m_item->extra("layout");
+        const Json* type = layout && layout->is_object() ? json::find(*layout, "type") : nullptr;
+        if (type && type->is_string()) {
+            m_layoutType = QString::fromStdString(type->get<std::string>());
+        }
+        m_speakableStem = readAloudFor(*m_item).value(QStringLiteral("stem"));
+        m_photos = m_style == PictureStyle::realistic && photoReady(*m_pack, *m_item);
+        for (const auto& name : m_parts.pictureNames) {
+            m_cells.append(name ? pictureOf(*name) : QVariant());
+        }
+        for (const Choice& choice : m_item->choices) {
+            m_choices.append(QVariantMap{
+                {QStringLiteral("id"), choice.id},
+                {QStringLiteral("text"), choice.text.value_or(QString())},
+                {QStringLiteral("picture"), choice.image ? pictureOf(*choice.image) : QVariant()}});
+        }
+    }
+    emit changed();
+}
+
+}  // namespace mindwick

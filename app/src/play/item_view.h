@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QQuickImageProvider>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app_state.h"
+#include "content_pack.h"
+#include "item.h"
+
+namespace mindwick {
+
+// What a question's stem shows: a 2 x 2 matrix or a row of cells (a null cell is the one the
+// child must find), a sequence of steps, one picture, or nothing.
+struct StemParts {
+    QString type;  // "matrix2x2", "row", "steps", "image" or "none"
+    std::vector<std::optional<QString>> pictureNames;
+
+    static StemParts of(const Item& item);
+    // The stem's natural width at scale 1.
+    double width(const ContentPack& pack) const;
+};
+
+// The one scale of a question's pictures and cards in a view of `width` x `height` (a height
+// of 0 or less is unbounded) with `choices` cards, on a large window (its shorter side at least
+// 600) or not, for a stem of natural width `stemWidth` (0: no stem). No lower bound.
+double itemScale(double width, double height, int choices, bool large, double stemWidth);
+
+// Whether photographs can stand in for every picture of the question: the stem's pictures and
+// the choices' pictures all have one, and there is at least one picture.
+bool photoReady(const ContentPack& pack, const Item& item);
+
+// Turns a picture to black and white as printed test booklets are: each channel becomes
+// 0.299 red + 0.587 green + 0.114 blue, alpha unchanged.
+QImage blackAndWhite(const QImage& image);
+
+// Packs whose pictures QML may draw, by a key that names one loaded pack ("{slug}.{n}"): an
+// updated pack with the same slug gets a new key, so no stale picture is shown from the cache.
+// Packs are held weakly; a key outlives its pack harmlessly.
+class PackImages {
+  public:
+    static QString keyOf(const PackPtr& pack);
+    static PackPtr packOf(const QString& key);
+};
+
+// Question pictures for QML: "image://pack/{key}/{kind}/{name}", kind "draw" (the drawing),
+// "gray" (the drawing in black and white) or "photo" (the photograph, cropped to cover the size
+// asked for, with corners rounded by the query "?r=" times the width). A drawing that cannot be
+// loaded is logged as "Picture failed: {where}: {error}" and drawn as a box with a
+// broken-picture sign; a photograph that cannot be loaded falls back to the drawing silently.
+class PackImageProvider : public QQuickImageProvider {
+  public:
+    explicit PackImageProvider(QString dataFolder);
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+
+  private:
+    QImage drawing(const QString& key, const ContentPack& pack, const QString& name, bool gray,
+                   QSize box) const;
+    QImage broken(QSize box) const;
+    QString m_iconFolder;
+    // Pictures already reported as failed ("{pack key}/{name}"): a picture drawn again at
+    // another size is not reported again.
+    mutable QMutex m_reportedLock;
+    mutable QSet<QString> m_reported;
+};
+
+// One question as the item view shows it: the header text and whether it is read aloud, the
+// stem's pictures, the choices with their pictures, and the picture style. Screens give it the
+// pack key and the item id; it re-reads the household's picture style whenever the app state
+// changes.
+class ItemFace : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(mindwick::AppState* state READ state WRITE setState NOTIFY inputChanged)
+    Q_PROPERTY(QString packKey READ packKey WRITE setPackKey NOTIFY inputChanged)
+    Q_PROPERTY(QString itemId READ itemId WRITE setItemId NOTIFY inputChanged)
+
+    Q_PROPERTY(bool valid READ valid NOTIFY changed)
+    Q_PROPERTY(QString stem READ stem NOTIFY changed)
+    Q_PROPERTY(QString speakableStem READ speakableStem NOTIFY changed)
+    Q_PROPERTY(QString layoutType READ layoutType NOTIFY changed)
+    Q_PROPERTY(QString stemType READ stemType NOTIFY changed)
+    Q_PROPERTY(double stemWidth READ stemWidth NOTIFY changed)
+    Q_PROPERTY(bool reader READ reader NOTIFY changed)
+    Q_PROPERTY(QString answer READ answer NOTIFY changed)
+    // [{name, source, photo, width, height}], a null entry for the missing cell.
+    Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
+    // [{id, text, picture}]; picture as a cell, or null.
+    Q_PROPERTY(QVariantList choices READ choices NOTIFY changed)
+    // The picture of the right choice, or null.
+    Q_PROPERTY(QVariant answerPicture READ answerPicture NOTIFY changed)
+    Q_PROPERTY(bool photos READ photos NOTIFY changed)
+    Q_PROPERTY(bool blackAndWhite READ blackAndWhite NOTIFY changed)
+
+  public:
+    using QObject::QObject;
+
+    AppState* state() const { return m_state; }
+    void setState(AppState* state);
+    QString packKey() const { return m_packKey; }
+    void setPackKey(const QString& key);
+    QString itemId() const { return m_itemId; }
+    void setItemId(const QString& id);
+
+    bool valid() const { return m_item != nullptr; }
+    QString stem() const;
+    QString speakableStem() const { return m_speakableStem; }
+    QString layoutType() const { return m_layoutType; }
+    QString stemType() const { return m_parts.type; }
+    double stemWidth() const { return m_stemWidth; }
+    bool reader() const { return m_pack && m_pack->reader(); }
+    QString answer() const { return m_item ? m_item->answer : QString(); }
+    QVariantList cells() const { return m_cells; }
+    QVariantList choices() const { return m_choices; }
+    QVariant answerPicture() const;
+    bool photos() const { return m_photos; }
+    bool blackAndWhite() const { return m_style == PictureStyle::testDay; }
+
+    // The scale of every picture and card in a view of this size on a window whose shorter
+    // side is `windowSide`.
+    Q_INVOKABLE double scaleFor(double width, double height, double windowSide) const;
+
+  signals:
+    void inputChanged();
+    void changed();
+
+  private:
+    void rebuild();
+    void styleMayHaveChanged();
+    QVariant pictureOf(const QString& name) const;
+
+    QPointer<AppState> m_state;
+    QString m_packKey;
+    QString m_itemId;
+    PackPtr m_pack;
+    const Item* m_item = nullptr;
+    StemParts m_parts;
+    QString m_layoutType;
+    QString m_speakableStem;
+    double m_stemWidth = 0;
+    QVariantList m_cells;
+    QVariantList m_choices;
+    bool m_photos = false;
+    PictureStyle m_style = PictureStyle::drawings;
+    QMetaObject::Connection m_stateConnection;
+};
+
+}  // namespace mindwick

@@ -1,0 +1,418 @@
+#include <QFile>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QTest>
+
+#include "app_state.h"
+#include "content_pack.h"
+#include "item_view.h"
+#include "screen_harness.h"
+#include "state_fixture.h"
+#include "wait.h"
+
+using namespace mindwick;
+using namespace mindwick::testing;
+
+namespace {
+
+const QString kSlug = QStringLiteral("cogat-l9");
+
+Item itemWith(Json extra) {
+    Json record{{"id", "x"},
+                {"level", "9"},
+                {"subtest", "figure_matrices"},
+                {"difficulty", 3},
+                {"choices", Json::array({Json{{"id", "A"}, {"text", "a"}}})},
+                {"answer", "A"}};
+    for (auto& [key, value] : extra.items()) {
+        record[key] = value;
+    }
+    return Item::fromJson(record);
+}
+
+QStringList namesOf(const StemParts& parts) {
+    QStringList names;
+    for (const auto& name : parts.pictureNames) {
+        names.append(name.value_or(QStringLiteral("<missing>")));
+    }
+    return names;
+}
+
+// Ada (grade 3) with the picture pack, for readers or not.
+struct Household {
+    StateFixture fixture;
+    AppState* state = nullptr;
+
+    explicit Household(bool reader = true) {
+        writePicturePack(fixture.packFolder(kSlug), kSlug, reader);
+        state = &fixture.open({kSlug});
+        const ChildProfile ada = fixture.addChild("Ada", "cogat", "3");
+        testing::wait(state->choose(ada));
+    }
+    QString pictureFile(const QString& name) const {
+        return fixture.packFolder(kSlug) + u'/' + name;
+    }
+};
+
+// A practice screen over one section's only question, skipping the directions.
+bool openSection(ScreenHarness& harness, AppState* state, const QString& section,
+                 const QByteArray& size = "width: 1280; height: 720") {
+    harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"), state);
+    return harness.load("import QtQuick\nimport Mindwick\nItem {\n  " + size +
+                        "\n  Binding { target: AppScope; property: \"state\"; value: fixtureState }"
+                        "\n  PracticeScreen { anchors.fill: parent; session: "
+                        "PracticeStarter.section(fixtureState, \"" +
+                        section.toUtf8() + "\", 0, true) }\n}\n");
+}
+
+bool visible(const ScreenHarness& harness, const QString& key) {
+    QQuickItem* item = harness.find(key);
+    return item && item->isVisible();
+}
+
+int countVisible(QQuickItem* root, const QString& key) {
+    int n = root->objectName() == key && root->isVisible() ? 1 : 0;
+    for (QQuickItem* child : root->childItems()) {
+        n += countVisible(child, key);
+    }
+    return n;
+}
+
+}  // namespace
+
+class TestItemView : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void stemParts_data() {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("matrix keeps its cells, the missing one included")
+            << QByteArray(
+                   R"({"layout": {"type": "matrix2x2", "cells": ["a.svg", "b.svg", "c.svg", null]}})")
+            << "matrix2x2" << QStringList{"a.svg", "b.svg", "c.svg", "<missing>"};
+        QTest::newRow("a short matrix is padded with cells to find")
+            << QByteArray(R"({"layout": {"type": "matrix2x2", "cells": ["a.svg"]}})") << "matrix2x2"
+            << QStringList{"a.svg", "<missing>", "<missing>", "<missing>"};
+        QTest::newRow("a long matrix shows four")
+            << QByteArray(
+                   R"({"layout": {"type": "matrix2x2", "cells": ["a", "b", "c", "d", "e"]}})")
+            << "matrix2x2" << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("row") << QByteArray(
+                                    R"({"layout": {"type": "row", "cells": [null, "b.svg"]}})")
+                             << "row" << QStringList{"<missing>", "b.svg"};
+        QTest::newRow("steps win over a stem picture")
+            << QByteArray(R"({"assets": ["q-stem.svg", "q-step2.svg", "x.svg", "q-step1.svg"]})")
+            << "steps" << QStringList{"q-step2.svg", "q-step1.svg"};
+        QTest::newRow("stem pictures")
+            << QByteArray(R"({"assets": ["a-stem.svg", "b-stem.svg", "c.svg"]})") << "image"
+            << QStringList{"a-stem.svg", "b-stem.svg"};
+        QTest::newRow("a listening question is read like any other")
+            << QByteArray(R"({"layout": {"type": "listen"}, "assets": ["a-stem.svg"]})") << "image"
+            << QStringList{"a-stem.svg"};
+        QTest::newRow("a step name must end the name")
+            << QByteArray(R"({"assets": ["q-step1.svg.png", "q-stepx.svg"]})") << "none"
+            << QStringList{};
+        QTest::newRow("nothing") << QByteArray("{}") << "none" << QStringList{};
+    }
+    void stemParts() {
+        QFETCH(QByteArray, extra);
+        QFETCH(QString, type);
+        QFETCH(QStringList, names);
+        const StemParts parts = StemParts::of(itemWith(Json::parse(extra.toStdString())));
+        QCOMPARE(parts.type, type);
+        QCOMPARE(namesOf(parts), names);
+    }
+
+    void stemWidth_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<double>("width");
+        QTest::newRow("matrix") << "matrix2x2" << 4 << 272.0;
+        QTest::newRow("row of 4") << "row" << 4 << 120 * 4 + 8 * 3 + 16.0;
+        QTest::newRow("row of 1") << "row" << 1 << 136.0;
+        QTest::newRow("3 steps") << "steps" << 3 << 120 * 3 + 32 * 2.0;
+        QTest::newRow("picture from the size table") << "image" << 1 << 240.0;
+        QTest::newRow("none") << "none" << 0 << 0.0;
+    }
+    void stemWidth() {
+        QFETCH(QString, type);
+        QFETCH(int, pictures);
+        QFETCH(double, width);
+        StateFixture fixture;
+        writePicturePack(fixture.packFolder(kSlug), kSlug, true);
+        const PackPtr pack =
+            ContentPack::read(std::make_shared<FilePackSource>(fixture.packFolder(kSlug)));
+        StemParts parts{type, {}};
+        for (int i = 0; i < pictures; ++i) {
+            parts.pictureNames.emplace_back(QStringLiteral("fig/pair-stem.svg"));
+        }
+        QCOMPARE(parts.width(*pack), width);
+    }
+
+    void scale_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("choices");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<double>("stem");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("small window: four cards in 400")
+            << 400.0 << 900.0 << 4 << false << 0.0 << (400 - 32) / 528.0;
+        QTest::newRow("small window never above 1") << 3000.0 << 2000.0 << 2 << false << 0.0 << 1.0;
+        QTest::newRow("large window, tall view reaches 1.8")
+            << 3000.0 << 1110.0 << 2 << true << 0.0 << 1.8;
+        QTest::newRow("large window, height 750 gives 1")
+            << 3000.0 << 750.0 << 2 << true << 0.0 << 1.0;
+        QTest::newRow("large window, unbounded height") << 3000.0 << 0.0 << 1 << true << 0.0 << 1.8;
+        QTest::newRow("large window, choices decide")
+            << 1000.0 << 1200.0 << 4 << true << 0.0 << (1000 - 32 - 36 - 88 - 8) / 480.0;
+        QTest::newRow("the stem asks for less")
+            << 400.0 << 900.0 << 2 << false << 400.0 << (400 - 32) / 400.0;
+        QTest::newRow("no lower bound")
+            << 100.0 << 900.0 << 4 << false << 0.0 << (100 - 32) / 528.0;
+    }
+    void scale() {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(int, choices);
+        QFETCH(bool, large);
+        QFETCH(double, stem);
+        QFETCH(double, scale);
+        QVERIFY(qAbs(itemScale(width, height, choices, large, stem) - scale) < 1e-9);
+    }
+
+    void photoReadiness_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("ready");
+        QTest::newRow("every picture has a photograph") << "figure_matrices-1" << true;
+        QTest::newRow("one stem picture has none") << "figure_classification-1" << false;
+        QTest::newRow("the steps have none") << "paper_folding-1" << false;
+        QTest::newRow("no pictures at all") << "verbal_classification-1" << false;
+        QTest::newRow("one choice has none") << "sentence_completion-1" << false;
+    }
+    void photoReadiness() {
+        QFETCH(QString, item);
+        QFETCH(bool, ready);
+        StateFixture fixture;
+        writePicturePack(fixture.packFolder(kSlug), kSlug, true);
+        const PackPtr pack =
+            ContentPack::read(std::make_shared<FilePackSource>(fixture.packFolder(kSlug)));
+        QCOMPARE(photoReady(*pack, *pack->item(item)), ready);
+    }
+
+    void blackAndWhiteKeepsAlphaAndWeighsChannels() {
+        QImage image(2, 1, QImage::Format_ARGB32);
+        image.setPixel(0, 0, qRgba(200, 100, 50, 255));
+        image.setPixel(1, 0, qRgba(0, 0, 255, 128));
+        const QImage grey = blackAndWhite(image);
+        QCOMPARE(grey.pixel(0, 0), qRgba(124, 124, 124, 255));  // 59.8 + 58.7 + 5.7 = 124.2
+        QCOMPARE(qAlpha(grey.pixel(1, 0)), 128);
+        QCOMPARE(qRed(grey.pixel(1, 0)), 29);  // 0.114 * 255 = 29.07
+    }
+
+    void packKeysFollowPackInstances() {
+        StateFixture fixture;
+        writePicturePack(fixture.packFolder(kSlug), kSlug, true);
+        const auto source = std::make_shared<FilePackSource>(fixture.packFolder(kSlug));
+        PackPtr first = ContentPack::read(source);
+        const PackPtr second = ContentPack::read(source);
+        const QString key = PackImages::keyOf(first);
+        QVERIFY(key.startsWith(kSlug + u'.'));
+        QCOMPARE(PackImages::keyOf(first), key);
+        QVERIFY(PackImages::keyOf(second) != key);
+        QCOMPARE(PackImages::packOf(key), first);
+        first.reset();
+        QVERIFY(!PackImages::packOf(key));
+        QVERIFY(!PackImages::packOf(QStringLiteral("nothing.1")));
+    }
+
+    void providerDrawsPhotographsAndFallsBack() {
+        StateFixture fixture;
+        writePicturePack(fixture.packFolder(kSlug), kSlug, true);
+        const auto source = std::make_shared<FilePackSource>(fixture.packFolder(kSlug));
+        const PackPtr pack = ContentPack::read(source);
+        const QString key = PackImages::keyOf(pack);
+        PackImageProvider provider{QStringLiteral(MINDWICK_DATA_DIR)};
+        QSize size;
+
+        // A drawing at the size asked for; in black and white every pixel is grey.
+        const QImage drawing = provider.requestImage(key + "/draw/obj/sun.svg", &size, {90, 90});
+        QCOMPARE(size, QSize(90, 90));
+        const QRgb middle = drawing.pixel(45, 45);
+        QVERIFY(qRed(middle) != qBlue(middle));
+        const QImage grey = provider.requestImage(key + "/gray/obj/sun.svg", &size, {90, 90});
+        QCOMPARE(qRed(grey.pixel(45, 45)), qBlue(grey.pixel(45, 45)));
+
+        // A photograph covers the box (cropped, not squeezed) with rounded corners.
+        const QImage photo =
+            provider.requestImage(key + "/photo/obj/sun.svg?r=0.1", &size, {120, 60});
+        QCOMPARE(size, QSize(120, 60));
+        QCOMPARE(qAlpha(photo.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(photo.pixel(60, 30)), 255);
+
+        // No photograph: the drawing, silently.
+        const QImage house =
+            provider.requestImage(key + "/photo/obj/house.svg?r=0.1", &size, {60, 60});
+        QCOMPARE(size, QSize(60, 60));
+        QCOMPARE(house, provider.requestImage(key + "/draw/obj/house.svg", nullptr, {60, 60}));
+
+        // A damaged drawing: logged, and a box of the same size in its place.
+        QFile::resize(fixture.packFolder(kSlug) + "/obj/moon.png", 10);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Picture failed: .*obj/moon\\.png: .+"));
+        const QImage broken = provider.requestImage(key + "/draw/obj/moon.svg", &size, {70, 50});
+        QCOMPARE(size, QSize(70, 50));
+        QVERIFY(!broken.isNull());
+
+        // Names that leave the pack are refused like missing files.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Picture failed: .*"));
+        provider.requestImage(key + "/draw/../../outside.svg", &size, {10, 10});
+        QCOMPARE(size, QSize(10, 10));
+    }
+
+    void everyLayoutIsDrawn_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<int>("cells");
+        QTest::newRow("matrix") << "figure_matrices"
+                                << "stem-matrix2x2" << 3;
+        QTest::newRow("row") << "figure_classification"
+                             << "stem-row" << 3;
+        QTest::newRow("steps") << "paper_folding"
+                               << "stem-steps" << 3;
+        QTest::newRow("image") << "picture_analogies"
+                               << "stem-image" << 1;
+        QTest::newRow("none") << "verbal_classification"
+                              << "" << 0;
+        QTest::newRow("listen") << "sentence_completion"
+                                << "" << 0;
+    }
+    void everyLayoutIsDrawn() {
+        QFETCH(QString, section);
+        QFETCH(QString, stem);
+        QFETCH(int, cells);
+        Household h;
+        ScreenHarness harness;
+        QVERIFY(openSection(harness, h.state, section));
+        QTRY_VERIFY(visible(harness, QStringLiteral("choice-A")));
+        if (!stem.isEmpty()) {
+            QVERIFY(visible(harness, stem));
+        }
+        QCOMPARE(countVisible(harness.window()->rootObject(), QStringLiteral("picture")),
+                 cells + (section == QLatin1String("verbal_classification") ? 0
+                          : section == QLatin1String("sentence_completion") ? 3
+                                                                            : 4));
+        const bool hasMissing =
+            stem == QLatin1String("stem-matrix2x2") || stem == QLatin1String("stem-row");
+        QCOMPARE(countVisible(harness.window()->rootObject(), QStringLiteral("question-mark")),
+                 hasMissing ? 1 : 0);
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
+    void theMissingCellTurnsOverOnTheAnswerAndThePickIsFinal() {
+        Household h;
+        ScreenHarness harness;
+        QVERIFY(openSection(harness, h.state, QStringLiteral("figure_matrices")));
+        QQuickItem* root = harness.window()->rootObject();
+        QTRY_COMPARE(countVisible(root, QStringLiteral("question-mark")), 1);
+        QVERIFY(harness.click(QStringLiteral("choice-B")));
+        QTRY_COMPARE(countVisible(root, QStringLiteral("question-mark")), 0);
+        // The right picture fills the cell: four stem pictures now.
+        QTRY_COMPARE(countVisible(harness.window()->rootObject(), QStringLiteral("picture")), 8);
+        QCOMPARE(harness.find("choice-A")->property("mark").toString(), QStringLiteral("right"));
+        QCOMPARE(harness.find("choice-B")->property("mark").toString(), QStringLiteral("wrong"));
+        QCOMPARE(harness.find("choice-C")->property("mark").toString(), QStringLiteral("none"));
+        // A second tap changes nothing.
+        harness.click(QStringLiteral("choice-A"));
+        QCOMPARE(harness.find("choice-B")->property("mark").toString(), QStringLiteral("wrong"));
+        QTRY_COMPARE(h.state->store().attempts(h.state->child()->id).size(), std::size_t(1));
+        QCOMPARE(h.state->store().attempts(h.state->child()->id).front().chosen,
+                 QStringLiteral("B"));
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
+    void pictureStyles_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("count");
+        QTest::newRow("test day draws in black and white") << "testDay"
+                                                           << "figure_matrices"
+                                                           << "black-and-white" << 7;
+        QTest::newRow("photographs when every picture has one") << "realistic"
+                                                                << "figure_matrices"
+                                                                << "photo" << 7;
+        QTest::newRow("drawings when one picture has no photograph") << "realistic"
+                                                                     << "figure_classification"
+                                                                     << "photo" << 0;
+        QTest::newRow("drawings by default") << "drawings"
+                                             << "figure_matrices"
+                                             << "picture" << 7;
+    }
+    void pictureStyles() {
+        QFETCH(QString, style);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(int, count);
+        Household h;
+        h.state->setPictures(*pictureStyleNamed(style));
+        ScreenHarness harness;
+        QVERIFY(openSection(harness, h.state, section));
+        QTRY_VERIFY(visible(harness, QStringLiteral("choice-A")));
+        QCOMPARE(countVisible(harness.window()->rootObject(), key), count);
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
+    void aListeningQuestionHidesItsTextFromYoungChildren_data() {
+        QTest::addColumn<bool>("reader");
+        QTest::newRow("young") << false;
+        QTest::newRow("reader") << true;
+    }
+    void aListeningQuestionHidesItsTextFromYoungChildren() {
+        QFETCH(bool, reader);
+        Household h(reader);
+        ScreenHarness harness;
+        QVERIFY(openSection(harness, h.state, QStringLiteral("sentence_completion")));
+        QTRY_VERIFY(visible(harness, QStringLiteral("choice-A")));
+        QCOMPARE(visible(harness, QStringLiteral("question-for-grown-ups")), !reader);
+        QCOMPARE(visible(harness, QStringLiteral("question-text")), reader);
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
+    void aDamagedPictureIsLoggedAndTheRestIsShown() {
+        Household h;
+        QFile::resize(h.pictureFile("obj/tree.png"), 10);
+        ScreenHarness harness;
+        QVERIFY(openSection(harness, h.state, QStringLiteral("figure_matrices")));
+        QTRY_VERIFY(visible(harness, QStringLiteral("choice-A")));
+        QTRY_VERIFY(!harness.warnings().filter(QStringLiteral("Picture failed: ")).isEmpty());
+        const QString line = harness.warnings().filter(QStringLiteral("Picture failed: ")).first();
+        QVERIFY2(line.contains(QStringLiteral("obj/tree.png: ")), qPrintable(line));
+        QVERIFY2(harness.warnings().size() == 1, qPrintable(harness.warnings().join(u'\n')));
+        QCOMPARE(countVisible(harness.window()->rootObject(), QStringLiteral("picture")), 7);
+    }
+
+    void savingTwiceLeavesTheSetAsItWas() {
+        Household h;
+        ScreenHarness harness;
+        QVERIFY(openSection(harness, h.state, QStringLiteral("figure_matrices")));
+        QTRY_VERIFY(visible(harness, QStringLiteral("save-question")));
+        QVERIFY(harness.click(QStringLiteral("save-question")));
+        QTRY_COMPARE(h.state->saved(), QStringList{QStringLiteral("figure_matrices-1")});
+        QTRY_VERIFY(visible(harness, QStringLiteral("short-notice-text")));
+        QCOMPARE(harness.find("short-notice-text")->property("text").toString(),
+                 QStringLiteral("Saved! Find it in \"Saved\" on your home screen."));
+        QTRY_COMPARE(harness.find("save-question")->property("saved").toBool(), true);
+        QVERIFY(harness.click(QStringLiteral("save-question")));
+        QTRY_VERIFY(h.state->saved().isEmpty());
+        QTRY_COMPARE(harness.find("short-notice-text")->property("text").toString(),
+                     QStringLiteral("Removed from Saved"));
+        QCOMPARE(h.state->store().saved(h.state->child()->id), QStringList{});
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestItemView)
+#include "test_item_view.moc"
