@@ -16,6 +16,9 @@ Flickable {
     property bool reveal: false
     // Taps are ignored (lesson examples, test review).
     property bool readOnly: false
+    // The height the scale is worked out for: the view's own, unless a panel that comes and
+    // goes below it (the practice feedback) should not make the pictures jump.
+    property real sizingHeight: height
     signal pick(string choiceId)
 
     readonly property ItemFace face: ItemFace {
@@ -26,7 +29,7 @@ Flickable {
     readonly property bool revealed: picked !== "" && reveal
     readonly property real windowSide: Math.min(Window.width, Window.height)
     // 0 until the view has its size, so no picture is drawn at a size it will not keep.
-    readonly property real factor: width > 0 && height > 0 ? face.scaleFor(width, height, windowSide) : 0
+    readonly property real factor: width > 0 && sizingHeight > 0 ? face.scaleFor(width, sizingHeight, windowSide) : 0
 
     objectName: "item-view"
     clip: true

@@ -90,50 +90,56 @@ Rectangle {
         }
     }
 
-    // Directions.
-    Column {
-        visible: screen.phase === "directions"
+    // Directions, built only while shown.
+    Loader {
+        active: screen.phase === "directions"
         anchors.top: bar.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width - 48, Responsive.readingWidth())
-        spacing: 20
-        OwlPodium {
-            anchors.horizontalCenter: parent.horizontalCenter
-            size: 110
-            Accessible.name: "Mindwick owl"
-        }
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: screen.session ? screen.session.title : ""
-            color: Theme.ink
-            font: Theme.font("headlineSmall")
-            wrapMode: Text.Wrap
-        }
-        RaisedPanel {
-            width: parent.width
-            Row {
-                spacing: 12
-                ListenButton {
-                    visible: screen.session !== null && AppScope.state !== null
-                             && AppScope.state.canSay(screen.session.directions)
-                    text: screen.session ? screen.session.directions : ""
-                    label: "Listen to the directions"
-                    size: 56
+        anchors.bottom: parent.bottom
+        width: parent.width
+        sourceComponent: Item {
+            Column {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width - 48, Responsive.readingWidth())
+                spacing: 20
+                OwlPodium {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    size: 110
+                    Accessible.name: "Mindwick owl"
                 }
-                ReadAlongText {
-                    width: 360
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: screen.session ? screen.session.directions : ""
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: screen.session ? screen.session.title : ""
+                    color: Theme.ink
+                    font: Theme.font("headlineSmall")
+                    wrapMode: Text.Wrap
+                }
+                RaisedPanel {
+                    width: parent.width
+                    Row {
+                        spacing: 12
+                        ListenButton {
+                            visible: screen.session !== null && AppScope.state !== null
+                                     && AppScope.state.canSay(screen.session.directions)
+                            text: screen.session ? screen.session.directions : ""
+                            label: "Listen to the directions"
+                            size: 56
+                        }
+                        ReadAlongText {
+                            width: 360
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: screen.session ? screen.session.directions : ""
+                        }
+                    }
+                }
+                BrandButton {
+                    objectName: "lets-start"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    iconName: "play_arrow"
+                    text: "Let's start"
+                    onClicked: screen.session.next()
                 }
             }
-        }
-        BrandButton {
-            objectName: "lets-start"
-            anchors.horizontalCenter: parent.horizontalCenter
-            iconName: "play_arrow"
-            text: "Let's start"
-            onClicked: screen.session.next()
         }
     }
 
@@ -186,7 +192,9 @@ Rectangle {
             id: itemView
             anchors.top: beads.bottom
             anchors.topMargin: 8
-            anchors.bottom: parent.bottom
+            // Above the feedback once it shows; the pictures keep the scale of the whole space.
+            anchors.bottom: feedbackLoader.item ? feedbackLoader.top : parent.bottom
+            sizingHeight: question.height - beads.height - 8
             width: parent.width
             packKey: screen.session ? screen.session.packKey : ""
             itemId: screen.phase === "question" && screen.session ? screen.session.itemId : ""
@@ -354,187 +362,189 @@ Rectangle {
         }
     }
 
-    // The end of the round, scrollable.
-    Flickable {
-        visible: screen.phase === "end"
+    // The end of the round, scrollable, built only once reached.
+    Loader {
+        active: screen.phase === "end"
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: parent.width
-        contentHeight: endColumn.implicitHeight + 48
-        clip: true
-    Column {
-        id: endColumn
-        // Speech, once, after the end page's first frame, for children who do not read yet.
-        property bool spoken: false
-        Connections {
-            target: screen.phase === "end" && !endColumn.spoken ? endColumn.Window.window : null
-            function onFrameSwapped() {
-                endColumn.spoken = true
-                if (screen.young && AppScope.state)
-                    AppScope.state.autoSayLater(screen.session.low ? "Good try! Let's do some more."
-                                                                   : "Great work! Look at all your stars.")
-            }
-        }
-        y: 24
-        x: (parent.width - width) / 2
-        width: Math.min(screen.width - 48, Responsive.readingWidth())
-        spacing: 16
-        HeroCard {
-            width: parent.width
+        sourceComponent: Flickable {
+            contentHeight: endColumn.implicitHeight + 48
+            clip: true
             Column {
-                width: parent.width
-                spacing: 12
-                OwlPodium {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    size: 120
+                id: endColumn
+                // Speech, once, after the end page's first frame, for children who do not read yet.
+                property bool spoken: false
+                Connections {
+                    target: screen.phase === "end" && !endColumn.spoken ? endColumn.Window.window : null
+                    function onFrameSwapped() {
+                        endColumn.spoken = true
+                        if (screen.young && AppScope.state)
+                            AppScope.state.autoSayLater(screen.session.low ? "Good try! Let's do some more."
+                                                                           : "Great work! Look at all your stars.")
+                    }
+                }
+                y: 24
+                x: (parent.width - width) / 2
+                width: Math.min(screen.width - 48, Responsive.readingWidth())
+                spacing: 16
+                HeroCard {
+                    width: parent.width
+                    Column {
+                        width: parent.width
+                        spacing: 12
+                        OwlPodium {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            size: 120
+                        }
+                        Row {
+                            visible: screen.young
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            spacing: 6
+                            Repeater {
+                                model: screen.session && screen.young ? screen.session.size : 0
+                                StarCoin {
+                                    required property int index
+                                    earned: index < screen.session.right
+                                    objectName: (earned ? "star-won-" : "star-empty-") + index
+                                }
+                            }
+                        }
+                        Text {
+                            visible: screen.young
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: screen.session && screen.session.low ? "Good try! Let's do some more."
+                                                                       : "Great work! Look at all your stars."
+                            color: "#FBF8F2"
+                            font: Theme.font("titleLarge")
+                        }
+                        Text {
+                            objectName: "score-line"
+                            visible: !screen.young
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: screen.session ? screen.session.scoreLine : ""
+                            color: "#FBF8F2"
+                            font: Theme.font("titleLarge")
+                        }
+                        Text {
+                            objectName: "score-percent"
+                            visible: !screen.young
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: screen.session ? screen.session.percent + "%" : ""
+                            color: "#F2A33A"
+                            font: Theme.font("displayMedium")
+                        }
+                        Text {
+                            objectName: "end-message"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: screen.session ? screen.session.endMessage : ""
+                            color: "#BFE3D6"
+                            font: Theme.font("bodyLarge")
+                        }
+                    }
                 }
                 Row {
-                    visible: screen.young
                     anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 6
-                    Repeater {
-                        model: screen.session && screen.young ? screen.session.size : 0
-                        StarCoin {
-                            required property int index
-                            earned: index < screen.session.right
-                            objectName: (earned ? "star-won-" : "star-empty-") + index
-                        }
+                    spacing: 12
+                    BrandButton {
+                        objectName: "next-round"
+                        visible: screen.session !== null && !screen.session.listRound
+                        iconName: "replay"
+                        text: "Next round"
+                        onClicked: screen.replaced("next-round")
+                    }
+                    BrandButton {
+                        objectName: "review-mistakes"
+                        visible: screen.session !== null && screen.phase === "end" && screen.session.mistakes > 0
+                        kind: "elevated"
+                        text: screen.session ? "Review my mistakes (" + screen.session.mistakes + ")" : ""
+                        onClicked: screen.replaced("review-mistakes")
+                    }
+                    BrandButton {
+                        objectName: "back-to-sections-end"
+                        kind: screen.session !== null && screen.session.listRound
+                              && !(screen.session.mistakes > 0) ? "filled" : "outlined"
+                        text: "Back to sections"
+                        onClicked: screen.closed()
                     }
                 }
-                Text {
-                    visible: screen.young
+                // The round report, for grown-ups, folded until asked for.
+                Rectangle {
+                    id: report
+                    objectName: "round-report"
+                    property bool open: false
                     width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: screen.session && screen.session.low ? "Good try! Let's do some more."
-                                                               : "Great work! Look at all your stars."
-                    color: "#FBF8F2"
-                    font: Theme.font("titleLarge")
-                }
-                Text {
-                    objectName: "score-line"
-                    visible: !screen.young
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: screen.session ? screen.session.scoreLine : ""
-                    color: "#FBF8F2"
-                    font: Theme.font("titleLarge")
-                }
-                Text {
-                    objectName: "score-percent"
-                    visible: !screen.young
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: screen.session ? screen.session.percent + "%" : ""
-                    color: "#F2A33A"
-                    font: Theme.font("displayMedium")
-                }
-                Text {
-                    objectName: "end-message"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: screen.session ? screen.session.endMessage : ""
-                    color: "#BFE3D6"
-                    font: Theme.font("bodyLarge")
-                }
-            }
-        }
-        Row {
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 12
-            BrandButton {
-                objectName: "next-round"
-                visible: screen.session !== null && !screen.session.listRound
-                iconName: "replay"
-                text: "Next round"
-                onClicked: screen.replaced("next-round")
-            }
-            BrandButton {
-                objectName: "review-mistakes"
-                visible: screen.session !== null && screen.phase === "end" && screen.session.mistakes > 0
-                kind: "elevated"
-                text: screen.session ? "Review my mistakes (" + screen.session.mistakes + ")" : ""
-                onClicked: screen.replaced("review-mistakes")
-            }
-            BrandButton {
-                objectName: "back-to-sections-end"
-                kind: screen.session !== null && screen.session.listRound
-                      && !(screen.session.mistakes > 0) ? "filled" : "outlined"
-                text: "Back to sections"
-                onClicked: screen.closed()
-            }
-        }
-        // The round report, for grown-ups, folded until asked for.
-        Rectangle {
-            id: report
-            objectName: "round-report"
-            property bool open: false
-            width: parent.width
-            height: reportColumn.implicitHeight + 24
-            radius: Theme.cardRadius
-            color: Theme.colors.surfaceContainerLowest
-            Column {
-                id: reportColumn
-                x: 16
-                y: 12
-                width: parent.width - 32
-                spacing: 10
-                BrandButton {
-                    objectName: "round-report-toggle"
-                    kind: "text"
-                    text: (report.open ? "\u25BE " : "\u25B8 ") + "Round report (for grown-ups)"
-                    onClicked: report.open = !report.open
-                }
-                ScoreSummary {
-                    visible: report.open
-                    width: parent.width
-                    label: "This round"
-                    tally: screen.session ? screen.session.report.total : ({ right: 0, wrong: 0, ms: 0 })
-                }
-                Text {
-                    visible: report.open
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: screen.session ? screen.session.report.time : ""
-                    color: Theme.colors.onSurfaceVariant
-                    font: Theme.font("bodySmall")
-                }
-                TallyTable {
-                    visible: report.open
-                    width: parent.width
-                    title: "By difficulty"
-                    entries: screen.session ? screen.session.report.bands : []
-                }
-                Repeater {
-                    model: report.open && screen.session ? screen.session.report.answers : []
-                    Row {
-                        required property var modelData
-                        spacing: 8
-                        Image {
-                            width: 20
-                            height: 20
-                            sourceSize: Qt.size(20, 20)
-                            source: Theme.icon(modelData.right ? "check_circle" : "cancel",
-                                               modelData.right ? "#2E9D5B" : "#D0453A", true)
+                    height: reportColumn.implicitHeight + 24
+                    radius: Theme.cardRadius
+                    color: Theme.colors.surfaceContainerLowest
+                    Column {
+                        id: reportColumn
+                        x: 16
+                        y: 12
+                        width: parent.width - 32
+                        spacing: 10
+                        BrandButton {
+                            objectName: "round-report-toggle"
+                            kind: "text"
+                            text: (report.open ? "\u25BE " : "\u25B8 ") + "Round report (for grown-ups)"
+                            onClicked: report.open = !report.open
                         }
-                        Column {
-                            Text {
-                                text: modelData.title
-                                color: Theme.colors.onSurface
-                                font: Theme.font("bodyMedium")
-                            }
-                            Text {
-                                text: modelData.subtitle
-                                color: Theme.colors.onSurfaceVariant
-                                font: Theme.font("bodySmall")
+                        ScoreSummary {
+                            visible: report.open
+                            width: parent.width
+                            label: "This round"
+                            tally: screen.session ? screen.session.report.total : ({ right: 0, wrong: 0, ms: 0 })
+                        }
+                        Text {
+                            visible: report.open
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: screen.session ? screen.session.report.time : ""
+                            color: Theme.colors.onSurfaceVariant
+                            font: Theme.font("bodySmall")
+                        }
+                        TallyTable {
+                            visible: report.open
+                            width: parent.width
+                            title: "By difficulty"
+                            entries: screen.session ? screen.session.report.bands : []
+                        }
+                        Repeater {
+                            model: report.open && screen.session ? screen.session.report.answers : []
+                            Row {
+                                required property var modelData
+                                spacing: 8
+                                Image {
+                                    width: 20
+                                    height: 20
+                                    sourceSize: Qt.size(20, 20)
+                                    source: Theme.icon(modelData.right ? "check_circle" : "cancel",
+                                                       modelData.right ? "#2E9D5B" : "#D0453A", true)
+                                }
+                                Column {
+                                    Text {
+                                        text: modelData.title
+                                        color: Theme.colors.onSurface
+                                        font: Theme.font("bodyMedium")
+                                    }
+                                    Text {
+                                        text: modelData.subtitle
+                                        color: Theme.colors.onSurfaceVariant
+                                        font: Theme.font("bodySmall")
+                                    }
+                                }
                             }
                         }
                     }
                 }
             }
         }
-    }
     }
 
     Popup {

@@ -384,7 +384,8 @@ void PanelPainter::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     const QPainterPath panel = roundedRect(b, kRadius);
     if (!m_dark) {
-        drawSoftShadow(*painter, panel, withAlpha(QColor(0x1F4D41), 0.10), QPointF(0, 10), 20, -8);
+        drawRoundedShadow(*painter, b, kRadius, withAlpha(QColor(0x1F4D41), 0.10), QPointF(0, 10),
+                          20, -8);
     }
     painter->fillPath(panel.translated(0, kEdge), m_dark ? shade(m_fill, 0.07) : QColor(0xE6DFD0));
     painter->fillPath(panel, m_fill);
@@ -486,7 +487,7 @@ void ShadowPainter::paint(QPainter* painter) {
         return;
     }
     painter->setRenderHint(QPainter::Antialiasing);
-    drawSoftShadow(*painter, roundedRect(b, m_radius), m_color, QPointF(0, 0), m_blur, m_spread);
+    drawRoundedShadow(*painter, b, m_radius, m_color, QPointF(0, 0), m_blur, m_spread);
 }
 
 }  // namespace mindwick

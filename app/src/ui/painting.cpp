@@ -1,5 +1,7 @@
 #include "painting.h"
 
+#include <QHash>
+#include <QMutex>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -7,6 +9,13 @@
 namespace mindwick {
 
 namespace {
+
+QPainterPath roundedRect(const QRectF& rect, double radius) {
+    QPainterPath path;
+    const double r = std::min({radius, rect.width() / 2, rect.height() / 2});
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
 
 // One pass of a box blur along rows (horizontal) or columns, on premultiplied ARGB.
 void boxPass(QImage& image, int radius, bool horizontal) {
@@ -99,6 +108,83 @@ void drawSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor& 
     boxBlur(image, int(std::lround(radius * scale)));
     image.setDevicePixelRatio(scale);
     painter.drawImage(area.topLeft() + offset, image);
+}
+
+void drawRoundedShadow(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
+                       QPointF offset, double blur, double spread) {
+    if (rect.isEmpty() || color.alpha() == 0) {
+        return;
+    }
+    const QRectF grown = rect.adjusted(-spread, -spread, spread, spread);
+    const double r = std::clamp(radius + spread, 0.0, std::min(grown.width(), grown.height()) / 2);
+    const int blurRadius = std::max(0, int(std::lround(blur / 2)));
+    const int margin = 3 * blurRadius + 2;
+    const qreal scale =
+        std::max<qreal>(1.0, painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+    // A corner slice holds the margin, the rounding and room for the blur on the inner side.
+    // An axis at least two corners long is drawn from a one-pixel stretched middle; a shorter
+    // one is drawn whole, at its own size.
+    const int corner = int(std::ceil(r)) + 2 * margin;
+    const QRectF area = grown.adjusted(-margin, -margin, margin, margin);
+    if (scale != 1.0) {
+        drawSoftShadow(painter, roundedRect(rect, radius), color, offset, blur, spread);
+        return;
+    }
+    const bool wide = area.width() >= 2 * corner + 1;
+    const bool tall = area.height() >= 2 * corner + 1;
+    const double shapeW = wide ? 1 + 2 * (corner - margin) : grown.width();
+    const double shapeH = tall ? 1 + 2 * (corner - margin) : grown.height();
+    const QSize side(int(std::ceil(shapeW)) + 2 * margin, int(std::ceil(shapeH)) + 2 * margin);
+    const QString key = QStringLiteral("%1/%2/%3/%4x%5")
+                            .arg(r)
+                            .arg(blurRadius)
+                            .arg(color.rgba())
+                            .arg(shapeW)
+                            .arg(shapeH);
+    static QMutex lock;
+    static QHash<QString, QImage> templates;
+    QImage shadow;
+    {
+        QMutexLocker locker(&lock);
+        shadow = templates.value(key);
+    }
+    if (shadow.isNull()) {
+        shadow = QImage(side, QImage::Format_ARGB32_Premultiplied);
+        shadow.fill(Qt::transparent);
+        {
+            QPainter p(&shadow);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(roundedRect(QRectF(margin, margin, shapeW, shapeH), r), color);
+        }
+        boxBlur(shadow, blurRadius);
+        QMutexLocker locker(&lock);
+        if (templates.size() > 64) {
+            templates.clear();
+        }
+        templates.insert(key, shadow);
+    }
+    struct Slice {
+        double at, length;  // in the target
+        double from, size;  // in the template
+    };
+    const auto slices = [&](bool stretch, double start, double length, int whole) {
+        std::vector<Slice> out;
+        if (stretch) {
+            out = {{start, double(corner), 0, double(corner)},
+                   {start + corner, length - 2 * corner, double(corner), 1},
+                   {start + length - corner, double(corner), double(corner + 1), double(corner)}};
+        } else {
+            out = {{start, double(whole), 0, double(whole)}};
+        }
+        return out;
+    };
+    const QRectF target = area.translated(offset);
+    for (const Slice& row : slices(tall, target.top(), target.height(), side.height())) {
+        for (const Slice& column : slices(wide, target.left(), target.width(), side.width())) {
+            painter.drawImage(QRectF(column.at, row.at, column.length, row.length), shadow,
+                              QRectF(column.from, row.from, column.size, row.size));
+        }
+    }
 }
 
 double waveOpacity(int arc, double phase, bool active, bool calm) {

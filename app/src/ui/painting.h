@@ -14,6 +14,12 @@ namespace mindwick {
 void drawSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor& color,
                     QPointF offset, double blur, double spread = 0);
 
+// The same for a rounded rectangle, drawn from a small blurred template in nine slices
+// (corners as they are, edges and middle stretched), so a wide key or panel costs no more than
+// a small one. Templates are kept per look. Falls back to drawSoftShadow for tiny rectangles.
+void drawRoundedShadow(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
+                       QPointF offset, double blur, double spread = 0);
+
 // Blurs an image's pixels in place with three box blurs of `radius`, close to a Gaussian.
 void boxBlur(QImage& image, int radius);
 
