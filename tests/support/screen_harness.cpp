@@ -91,19 +91,20 @@ bool ScreenHarness::click(const QString& key) {
     if (!item || !item->isVisible()) {
         return false;
     }
-    // Let pending layout and entrances settle first (the element keeps its place for two looks
-    // in a row, or a second passes), so the click lands where the element is drawn.
+    // Let pending layout and entrances settle first (the element is inside the window and
+    // keeps its place for three looks in a row, or two seconds pass), so the click lands where
+    // the element is drawn.
     QPointF centre(-1, -1);
-    for (int look = 0; look < 50; ++look) {
+    int still = 0;
+    for (int look = 0; look < 100 && still < 2; ++look) {
         QTest::qWait(20);
         item = find(key);
         if (!item || !item->isVisible()) {
             return false;
         }
         const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        if (now == centre) {
-            break;
-        }
+        const bool inside = QRectF(QPointF(0, 0), QSizeF(m_view->size())).contains(now);
+        still = now == centre && inside ? still + 1 : 0;
         centre = now;
     }
     QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
