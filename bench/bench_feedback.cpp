@@ -1,14 +1,17 @@
 // From a tap on a choice to the feedback panel's first frame: at most 16 ms of interface-thread
-// work. Measured on the real practice screen, offscreen with the software renderer: the tap
-// (press and release, the answer recorded, the marks and the panel built) and then one whole
-// frame drawn (polish, sync, render and read back, which a screen would not even need).
-#include <QElapsedTimer>
+// work. Measured on the real practice screen, offscreen with the software renderer, so the
+// drawing is on the interface thread too: the interface thread's processor time from the tap
+// (press and release, the answer recorded, the marks, the turning cell and the panel built)
+// until the window reports its next frame drawn. Waiting for that frame is not work and is
+// not counted. One engine for all rounds, as in the program; every tap of a round is counted.
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "app_state.h"
@@ -21,75 +24,60 @@ using namespace mindwick::testing;
 
 namespace {
 
+// Processor time of the calling thread.
+double threadMilliseconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-// One tap on a fresh screen over `section`; the milliseconds from the tap to the drawn frame.
-double tapToFeedback(AppState& state, const QString& section) {
-    ScreenHarness harness;
-    harness.engine()->rootContext()->setContextProperty(QStringLiteral("benchState"), &state);
-    const bool loaded = harness.load(
-        "import QtQuick\nimport Mindwick\nItem {\n"
-        "  Binding { target: AppScope; property: \"state\"; value: benchState }\n"
-        "  PracticeScreen { anchors.fill: parent; session: PracticeStarter.section(benchState, \"" +
-        section.toUtf8() + "\", 0, true) }\n}\n");
-    if (!loaded) {
-        std::fprintf(stderr, "%s\n", qPrintable(harness.warnings().join(u'\n')));
-        std::exit(1);
-    }
-    QTest::qWait(300);
-    QQuickItem* choice = harness.find(QStringLiteral("choice-B"));
-    const QPoint centre =
-        choice->mapToScene(QPointF(choice->width() / 2, choice->height() / 2)).toPoint();
-    harness.window()->grabWindow();
-
-    QElapsedTimer timer;
-    timer.start();
-    QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre);
-    if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
-        std::printf("    tap %.2f ms", double(timer.nsecsElapsed()) / 1e6);
-    }
-    const QImage frame = harness.window()->grabWindow();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
-        std::printf(", with the frame %.2f ms\n", ms);
-    }
-    if (!harness.find(QStringLiteral("fb-") + section + QStringLiteral("-1")) || frame.isNull()) {
-        std::fprintf(stderr, "the feedback panel did not appear\n");
-        std::exit(1);
-    }
-    return ms;
+double percentile90(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() * 9 / 10];
 }
 
-// Taps through `count` questions of one round of the text section "verbal_analogies".
-std::vector<double> tapsInOneRound(AppState& state, int count) {
-    ScreenHarness harness;
-    harness.engine()->rootContext()->setContextProperty(QStringLiteral("benchState"), &state);
-    if (!harness.load("import QtQuick\nimport Mindwick\nItem {\n"
-                      "  Binding { target: AppScope; property: \"state\"; value: benchState }\n"
-                      "  PracticeScreen { anchors.fill: parent; session: "
-                      "PracticeStarter.section(benchState, \"verbal_analogies\", " +
-                      QByteArray::number(count) + ", true) }\n}\n")) {
-        std::fprintf(stderr, "%s\n", qPrintable(harness.warnings().join(u'\n')));
-        std::exit(1);
-    }
+// Plays a round of `count` questions of `section` on the screen loaded in `harness`, tapping B
+// each time; the milliseconds from each tap to its drawn frame.
+std::vector<double> playRound(ScreenHarness& harness, const QString& section, int count) {
+    QObject* root = harness.window()->rootObject();
+    QMetaObject::invokeMethod(root, "open", Q_ARG(QVariant, section), Q_ARG(QVariant, count));
     std::vector<double> times;
     for (int i = 0; i < count; ++i) {
-        QTest::qWait(100);
+        // Wait for the question and its entrance to settle.
+        QTest::qWait(150);
         QQuickItem* choice = harness.find(QStringLiteral("choice-B"));
+        if (!choice) {
+            std::fprintf(stderr, "no choice B on question %d\n", i + 1);
+            std::exit(1);
+        }
         const QPoint centre =
             choice->mapToScene(QPointF(choice->width() / 2, choice->height() / 2)).toPoint();
-        harness.window()->grabWindow();
-        QElapsedTimer timer;
-        timer.start();
+        QSignalSpy frames(harness.window(), &QQuickWindow::frameSwapped);
+        const double before = threadMilliseconds();
         QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre);
-        harness.window()->grabWindow();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const bool drawn = !frames.isEmpty() || frames.wait(2000);
+        times.push_back(threadMilliseconds() - before);
+        if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
+            std::printf("    %.2f", times.back());
+        }
+        if (!harness.find(QStringLiteral("next")) || !drawn) {
+            std::fprintf(stderr, "the feedback panel did not appear\n");
+            std::exit(1);
+        }
         harness.click(QStringLiteral("next"));
     }
     return times;
+}
+
+void report(const char* what, const std::vector<double>& times) {
+    std::printf("  %-32s median %5.2f ms, 90th percentile %5.2f ms, worst %5.2f ms (%zu taps)\n",
+                what, median(times), percentile90(times),
+                *std::max_element(times.begin(), times.end()), times.size());
 }
 
 }  // namespace
@@ -98,40 +86,45 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
+    constexpr int kRound = 20;
     StateFixture fixture;
+    // Picture matrices for a young child (so the feedback speaks), text questions for a reader.
     writePicturePack(fixture.packFolder(QStringLiteral("cogat-l9")), QStringLiteral("cogat-l9"),
-                     false);
-    // The text questions of a long round, as a second pack section.
-    writeSectionPack(fixture.packFolder(QStringLiteral("cogat-l8")), QStringLiteral("cogat-l8"), 40,
-                     false);
+                     false, kRound);
+    writeSectionPack(fixture.packFolder(QStringLiteral("cogat-l8")), QStringLiteral("cogat-l8"),
+                     kRound, true);
     AppState& state = fixture.open({QStringLiteral("cogat-l9"), QStringLiteral("cogat-l8")});
+
+    ScreenHarness harness;
+    harness.look.reduceMotion = qEnvironmentVariableIsSet("BENCH_CALM");
+    harness.engine()->rootContext()->setContextProperty(QStringLiteral("benchState"), &state);
+    if (!harness.load("import QtQuick\nimport Mindwick\nItem {\n"
+                      "  id: host\n"
+                      "  property var session: null\n"
+                      "  function open(section, count) {\n"
+                      "    session = PracticeStarter.section(benchState, section, count, true)\n"
+                      "  }\n"
+                      "  Binding { target: AppScope; property: \"state\"; value: benchState }\n"
+                      "  PracticeScreen { anchors.fill: parent; session: host.session }\n}\n")) {
+        std::fprintf(stderr, "%s\n", qPrintable(harness.warnings().join(u'\n')));
+        return 1;
+    }
+
+    std::printf("tap on a choice to the feedback panel's first frame (budget 16 ms), 1280 x 720\n");
     syncWait(state.choose(
         fixture.addChild(QStringLiteral("Ada"), QStringLiteral("cogat"), QStringLiteral("3"))));
+    const std::vector<double> pictures =
+        playRound(harness, QStringLiteral("figure_matrices"), kRound);
+    report("picture matrices, young style", pictures);
+    // The first answer after start-up also builds what later panels reuse; a second round shows
+    // the first answer of a round once the program has warmed up.
+    const std::vector<double> again = playRound(harness, QStringLiteral("figure_matrices"), 5);
+    report("a later round", again);
 
-    if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
-        for (int i = 0; i < 5; ++i) {
-            QElapsedTimer t;
-            t.start();
-            syncWait(state.record("A", true, "x", "figure_matrices", std::chrono::microseconds(5)));
-            std::printf("    record %.2f ms\n", double(t.nsecsElapsed()) / 1e6);
-        }
-    }
-    std::printf("tap on a choice to the feedback panel's first frame (budget 16 ms)\n");
-    for (const QString& section :
-         {QStringLiteral("figure_matrices"), QStringLiteral("verbal_classification")}) {
-        std::vector<double> times;
-        for (int i = 0; i < 15; ++i) {
-            times.push_back(tapToFeedback(state, section));
-        }
-        std::printf("  %-24s median %.2f ms, worst %.2f ms over %zu taps\n", qPrintable(section),
-                    median(times), *std::max_element(times.begin(), times.end()), times.size());
-    }
-    // A long round on one screen: every tap after the first few, as a child meets them.
     syncWait(state.choose(
         fixture.addChild(QStringLiteral("Ben"), QStringLiteral("cogat"), QStringLiteral("2"))));
-    const std::vector<double> times = tapsInOneRound(state, 30);
-    std::printf("  %-24s median %.2f ms, worst %.2f ms over %zu taps in one round\n",
-                "verbal_analogies", median(times), *std::max_element(times.begin(), times.end()),
-                times.size());
+    const std::vector<double> words =
+        playRound(harness, QStringLiteral("verbal_analogies"), kRound);
+    report("word questions, reader style", words);
     return 0;
 }

@@ -237,8 +237,10 @@ class TestItemView : public QObject {
         PackImageProvider provider{QStringLiteral(MINDWICK_DATA_DIR)};
         QSize size;
 
-        // A drawing at the size asked for; in black and white every pixel is grey.
-        const QImage drawing = provider.requestImage(key + "/draw/obj/sun.svg", &size, {90, 90});
+        // A drawing at the size in its address (or asked for); in black and white every pixel is
+        // grey.
+        const QImage drawing =
+            provider.requestImage(key + "/draw/obj/sun.svg?w=90&h=90", &size, {});
         QCOMPARE(size, QSize(90, 90));
         const QRgb middle = drawing.pixel(45, 45);
         QVERIFY(qRed(middle) != qBlue(middle));
@@ -247,7 +249,7 @@ class TestItemView : public QObject {
 
         // A photograph covers the box (cropped, not squeezed) with rounded corners.
         const QImage photo =
-            provider.requestImage(key + "/photo/obj/sun.svg?r=0.1", &size, {120, 60});
+            provider.requestImage(key + "/photo/obj/sun.svg?r=0.1&w=120&h=60", &size, {});
         QCOMPARE(size, QSize(120, 60));
         QCOMPARE(qAlpha(photo.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(photo.pixel(60, 30)), 255);

@@ -99,7 +99,7 @@ Json choiceOf(const char* id, const char* picture) {
 
 }  // namespace
 
-void writePicturePack(const QString& folder, const QString& slug, bool reader) {
+void writePicturePack(const QString& folder, const QString& slug, bool reader, int matrices) {
     struct Shape {
         const char* name;
         const char* shape;
@@ -158,7 +158,7 @@ void writePicturePack(const QString& folder, const QString& slug, bool reader) {
         }
         return record;
     };
-    const Json items = Json::array(
+    Json items = Json::array(
         {item("figure_matrices-1", "figure_matrices", "Which picture goes in the empty box?", abc,
               Json{{"layout", Json{{"type", "matrix2x2"},
                                    {"cells", Json::array({"obj/star.svg", "obj/tree.svg",
@@ -185,18 +185,33 @@ void writePicturePack(const QString& folder, const QString& slug, bool reader) {
               Json::array({choiceOf("A", "obj/leaf.svg"), choiceOf("B", "obj/fish.svg"),
                            choiceOf("C", "obj/house.svg")}),
               Json{{"layout", Json{{"type", "listen"}}}})});
+    // More matrices: the same pictures turned around.
+    static const char* const turned[] = {"obj/star.svg", "obj/tree.svg", "obj/moon.svg",
+                                         "obj/heart.svg", "obj/fish.svg"};
+    for (int n = 2; n <= matrices; ++n) {
+        items.push_back(
+            item(("figure_matrices-" + std::to_string(n)).c_str(), "figure_matrices",
+                 "Which picture goes in the empty box?", abc,
+                 Json{{"layout", Json{{"type", "matrix2x2"},
+                                      {"cells", Json::array({turned[n % 5], turned[(n + 1) % 5],
+                                                             turned[(n + 2) % 5], nullptr})}}}}));
+    }
     const char* const names[] = {"Figure Matrices",       "Figure Classification",
                                  "Paper Folding",         "Picture Analogies",
                                  "Verbal Classification", "Sentence Completion"};
     Json sections = Json::array();
     for (int i = 0; i < kLayoutSections.size(); ++i) {
         const std::string key = kLayoutSections[i].toStdString();
+        Json ids = Json::array({key + "-1"});
+        for (int n = 2; i == 0 && n <= matrices; ++n) {
+            ids.push_back(key + "-" + std::to_string(n));
+        }
         sections.push_back(Json{{"key", key},
                                 {"name", names[i]},
                                 {"battery", "nonverbal"},
                                 {"directions", "Look at the pictures and find the one that fits."},
                                 {"measures", "Seeing patterns."},
-                                {"items", Json::array({key + "-1"})}});
+                                {"items", ids}});
     }
     const Json pack{{"slug", slug.toStdString()},
                     {"title", "Picture pack"},

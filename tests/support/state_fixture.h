@@ -22,8 +22,9 @@ void writeSectionPack(const QString& folder, const QString& slug, int count, boo
 // (a row of cells, one picture without a photograph), "paper_folding" (three steps),
 // "picture_analogies" (one stem picture), "verbal_classification" (text only) and
 // "sentence_completion" (a listening question). Pictures are drawn as coloured shapes; answer A
-// is right everywhere.
-void writePicturePack(const QString& folder, const QString& slug, bool reader);
+// is right everywhere. `matrices` more than 1 adds questions "figure_matrices-2".. to the first
+// section.
+void writePicturePack(const QString& folder, const QString& slug, bool reader, int matrices = 1);
 
 // The section keys of writePicturePack, in order, with each question's layout.
 inline const QStringList kLayoutSections{

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Mindwick
 
 // One question picture at a scale: the photograph when the question is shown with photographs
@@ -16,9 +17,15 @@ Image {
     objectName: asPhoto ? "photo" : blackAndWhite ? "black-and-white" : "picture"
     width: entry ? Math.max(1, Math.round(entry.width * factor)) : 0
     height: entry ? Math.max(1, Math.round(entry.height * factor)) : 0
-    sourceSize: Qt.size(width, height)
     fillMode: Image.Stretch
     smooth: true
-    source: entry && factor > 0 ? (asPhoto ? entry.photo : entry.source) : ""
+    // The size to draw at is part of the address (in device pixels), so a picture is decoded
+    // once for its final size, not again as each side settles.
+    readonly property real pixelRatio: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+    source: entry && factor > 0
+            ? (asPhoto ? entry.photo : entry.source)
+              + "w=" + Math.max(1, Math.round(entry.width * factor * pixelRatio))
+              + "&h=" + Math.max(1, Math.round(entry.height * factor * pixelRatio))
+            : ""
     Accessible.ignored: true
 }

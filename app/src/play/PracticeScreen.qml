@@ -203,6 +203,28 @@ Rectangle {
             onPick: (choiceId) => screen.session.choose(choiceId)
         }
 
+        // The pictures the feedback panel shows, decoded while the child thinks, so the first
+        // answer of a round is as quick as the others.
+        Item {
+            visible: false
+            Image { source: Theme.asset("brand/owl-mascot.png") }
+            Image {
+                sourceSize: Qt.size(width, height)
+                width: screen.young ? 36 : 26
+                height: width
+                source: Theme.icon("check_circle", "#2E7D4F", true)
+            }
+            Image {
+                sourceSize: Qt.size(width, height)
+                width: screen.young ? 36 : 26
+                height: width
+                source: Theme.icon("lightbulb", "#F2A33A", true)
+            }
+            // The marks of the choice cards.
+            Image { sourceSize: Qt.size(20, 20); source: Theme.icon("check_circle", "#2E7D4F", true) }
+            Image { sourceSize: Qt.size(20, 20); source: Theme.icon("cancel", "#C2410C", true) }
+        }
+
         // Feedback, once the question is answered: a fresh panel per question, with its own
         // entrance and speech.
         Loader {

@@ -172,9 +172,16 @@ PackImageProvider::PackImageProvider(QString dataFolder)
       m_iconFolder(std::move(dataFolder) + QStringLiteral("/assets/icons/")) {}
 
 QImage PackImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
-    // "{key}/{kind}/{name}[?r={ratio}]"; the name is checked again by the pack's source.
+    // "{key}/{kind}/{name}[?w={width}&h={height}&r={ratio}]"; the name is checked again by the
+    // pack's source. The size in the query is the size drawn, so one address is one picture.
     const qsizetype query = id.indexOf(QLatin1Char('?'));
     const QString path = query < 0 ? id : id.left(query);
+    const QUrlQuery options(query < 0 ? QString() : id.mid(query + 1));
+    const QSize asked(options.queryItemValue(QStringLiteral("w")).toInt(),
+                      options.queryItemValue(QStringLiteral("h")).toInt());
+    const QSize wanted = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize
+                         : asked.isValid() && !asked.isEmpty()               ? asked
+                                                                             : QSize();
     const qsizetype first = path.indexOf(QLatin1Char('/'));
     const qsizetype second = first < 0 ? -1 : path.indexOf(QLatin1Char('/'), first + 1);
     QImage result;
@@ -183,9 +190,8 @@ QImage PackImageProvider::requestImage(const QString& id, QSize* size, const QSi
         const QString kind = path.mid(first + 1, second - first - 1);
         const QString name = QUrl::fromPercentEncoding(path.mid(second + 1).toUtf8());
         const QSizeF natural = pack->sizeOf(name);
-        const QSize box = requestedSize.isValid() && !requestedSize.isEmpty()
-                              ? requestedSize
-                              : natural.toSize().expandedTo(QSize(1, 1));
+        const QSize box = wanted.isValid() ? wanted.boundedTo(QSize(4096, 4096))
+                                           : natural.toSize().expandedTo(QSize(1, 1));
         if (kind == QLatin1String("photo")) {
             const std::optional<QImage> photo = pack->photoFor(name);
             if (photo && !photo->isNull()) {
@@ -338,14 +344,15 @@ QVariant ItemFace::pictureOf(const QString& name) const {
     QVariantMap picture{
         {QStringLiteral("name"), name},
         {QStringLiteral("source"),
-         base + (blackAndWhite() ? QStringLiteral("gray/") : QStringLiteral("draw/")) + encoded},
+         base + (blackAndWhite() ? QStringLiteral("gray/") : QStringLiteral("draw/")) + encoded +
+             u'?'},
         {QStringLiteral("photo"), QString()},
         {QStringLiteral("width"), size.width()},
         {QStringLiteral("height"), size.height()}};
     if (m_photos && m_pack->photoNameFor(name)) {
         picture.insert(QStringLiteral("photo"),
                        base + QStringLiteral("photo/") + encoded + QStringLiteral("?r=") +
-                           QString::number(8 / std::max(1.0, size.width())));
+                           QString::number(8 / std::max(1.0, size.width())) + u'&');
     }
     return picture;
 }

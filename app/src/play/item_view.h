@@ -51,9 +51,10 @@ class PackImages {
     static PackPtr packOf(const QString& key);
 };
 
-// Question pictures for QML: "image://pack/{key}/{kind}/{name}", kind "draw" (the drawing),
-// "gray" (the drawing in black and white) or "photo" (the photograph, cropped to cover the size
-// asked for, with corners rounded by the query "?r=" times the width). A drawing that cannot be
+// Question pictures for QML: "image://pack/{key}/{kind}/{name}?w={width}&h={height}", kind
+// "draw" (the drawing), "gray" (the drawing in black and white) or "photo" (the photograph,
+// cropped to cover the size, with corners rounded by the query's "r" times the width). The size
+// is in the address rather than asked for separately, so a picture is decoded once per size. A drawing that cannot be
 // loaded is logged as "Picture failed: {where}: {error}" and drawn as a box with a
 // broken-picture sign; a photograph that cannot be loaded falls back to the drawing silently.
 class PackImageProvider : public QQuickImageProvider {

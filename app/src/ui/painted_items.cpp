@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QHash>
 #include <QImageReader>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -400,9 +401,22 @@ void RoundedImage::setSource(const QUrl& url) {
     m_source = url;
     m_image = QImage();
     if (url.isLocalFile()) {
-        QImageReader reader(url.toLocalFile());
-        reader.setAutoTransform(true);
-        m_image = reader.read();
+        // The program's own pictures (the owls): a handful of files, each decoded once per run.
+        static QMutex lock;
+        static QHash<QUrl, QImage> decoded;
+        QMutexLocker locker(&lock);
+        const auto known = decoded.constFind(url);
+        if (known != decoded.constEnd()) {
+            m_image = *known;
+        } else {
+            QImageReader reader(url.toLocalFile());
+            reader.setAutoTransform(true);
+            m_image = reader.read();
+            if (decoded.size() > 32) {
+                decoded.clear();
+            }
+            decoded.insert(url, m_image);
+        }
     }
     update();
 }
