@@ -197,6 +197,7 @@ class TestPracticeSession : public QObject {
         QTRY_COMPARE(h.state->attempts()->size(), std::size_t(2));
         QCOMPARE(h.state->attempts()->at(1).itemId, QStringLiteral("q1"));
         QCOMPARE(h.state->attempts()->at(1).section, QStringLiteral("verbal_analogies"));
+        QVERIFY(!s->hasLesson());  // lists have no lesson to learn first
     }
 
     void anEmptySectionHasNoRound() {
@@ -206,6 +207,7 @@ class TestPracticeSession : public QObject {
         auto s = h.open(o);
         QCOMPARE(s->phase(), QStringLiteral("empty"));
         QCOMPARE(s->size(), 0);
+        QVERIFY(s->hasLesson());  // the section's kind has one, questions or not
         s->next();
         s->choose("A");
         QVERIFY(h.state->attempts()->empty());

@@ -1,8 +1,12 @@
+#include <QFile>
+#include <QQmlContext>
 #include <QTest>
 
 #include "reports.h"
+#include "screen_harness.h"
 
 using namespace mindwick;
+using namespace mindwick::testing;
 
 namespace {
 
@@ -62,6 +66,36 @@ class TestReports : public QObject {
         QCOMPARE(total.value("percent").toString(), QStringLiteral("75%"));
         QCOMPARE(total.value("average").toString(), QStringLiteral("15s"));
         QCOMPARE(rows[0].toMap().value("fill").toDouble(), 0.5);
+    }
+
+    void tipTilesShowTheirKindsIcon_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("focus") << int(TipKind::focus) << "flag";
+        QTest::newRow("start") << int(TipKind::start) << "play_circle";
+        QTest::newRow("strength") << int(TipKind::strength) << "trophy";
+        QTest::newRow("habit") << int(TipKind::habit) << "event_repeat";
+        QTest::newRow("pace") << int(TipKind::pace) << "speed";
+        QTest::newRow("test day") << int(TipKind::testDay) << "event_available";
+        QTest::newRow("confidence") << int(TipKind::confidence) << "favorite";
+    }
+    void tipTilesShowTheirKindsIcon() {
+        QFETCH(int, kind);
+        QFETCH(QString, icon);
+        const Tip tip{TipKind(kind), QStringLiteral("Keep going"), QStringLiteral("A body.")};
+        ScreenHarness harness;
+        harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureTip"),
+                                                            reports::toVariant(tip));
+        QVERIFY(harness.load("import Mindwick\nTipTile { width: 400; tip: fixtureTip }\n"));
+        QVERIFY(harness.find(QStringLiteral("tip-icon-") + icon));
+        // The icon file is packaged.
+        QVERIFY(QFile::exists(QStringLiteral(MINDWICK_DATA_DIR "/assets/icons/") + icon +
+                              QStringLiteral(".svg")));
+        QCOMPARE(harness.find(QStringLiteral("tip-title"))->property("text").toString(),
+                 QStringLiteral("Keep going"));
+        QCOMPARE(harness.find(QStringLiteral("tip-body"))->property("text").toString(),
+                 QStringLiteral("A body."));
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 };
 

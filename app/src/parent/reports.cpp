@@ -57,6 +57,32 @@ QVariantList tableRows(const QList<std::pair<QString, Tally>>& rows) {
     return out;
 }
 
+QString tipIcon(TipKind kind) {
+    switch (kind) {
+        case TipKind::focus:
+            return QStringLiteral("flag");
+        case TipKind::start:
+            return QStringLiteral("play_circle");
+        case TipKind::strength:
+            return QStringLiteral("trophy");
+        case TipKind::habit:
+            return QStringLiteral("event_repeat");
+        case TipKind::pace:
+            return QStringLiteral("speed");
+        case TipKind::testDay:
+            return QStringLiteral("event_available");
+        case TipKind::confidence:
+            return QStringLiteral("favorite");
+    }
+    return QStringLiteral("flag");
+}
+
+QVariantMap toVariant(const Tip& tip) {
+    return {{QStringLiteral("icon"), tipIcon(tip.kind)},
+            {QStringLiteral("title"), tip.title},
+            {QStringLiteral("body"), tip.body}};
+}
+
 }  // namespace mindwick::reports
 
 namespace mindwick {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "stats.h"
+#include "tips.h"
 
 namespace mindwick {
 
@@ -28,6 +29,10 @@ QVariantMap toVariant(const Tally& tally);
 Tally tallyOf(const QVariantMap& map);
 // The table's rows ({label, ...toVariant}), with a "Total" row when there are two or more.
 QVariantList tableRows(const QList<std::pair<QString, Tally>>& rows);
+
+// The packaged icon of a tip's kind, and a tip as {kind, icon, title, body} for the tip tile.
+QString tipIcon(TipKind kind);
+QVariantMap toVariant(const Tip& tip);
 
 }  // namespace reports
 

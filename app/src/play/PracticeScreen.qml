@@ -132,6 +132,8 @@ Rectangle {
                         }
                     }
                 }
+                // "Learn how first" (element key "learn-how") joins here for sections with a lesson
+                // (session.hasLesson) once the lesson screen exists.
                 BrandButton {
                     objectName: "lets-start"
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -343,6 +345,8 @@ Rectangle {
                         }
                     }
                 }
+                // "Watch it unfold" (element key "watch-unfold") joins here for questions with a
+                // paper-folding solution once the replay exists.
                 PressKey {
                     id: nextKey
                     objectName: "next"

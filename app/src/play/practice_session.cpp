@@ -118,6 +118,10 @@ void PracticeSession::next() {
     emit changed();
 }
 
+bool PracticeSession::hasLesson() const {
+    return !m_section.isEmpty() && lessonFor(m_section).has_value();
+}
+
 QString PracticeSession::stem() const {
     const Item* item = current();
     return item && item->stem.text ? *item->stem.text : QString();

@@ -55,6 +55,9 @@ class PracticeSession : public QObject {
     Q_PROPERTY(QString answer READ answer NOTIFY changed)
     Q_PROPERTY(int mistakes READ mistakes NOTIFY changed)
     Q_PROPERTY(QString sectionKey READ sectionKey CONSTANT)
+    // Whether the section has a lesson to learn first (the directions page offers it once the
+    // lesson screen exists).
+    Q_PROPERTY(bool hasLesson READ hasLesson CONSTANT)
     // The pack's key for its pictures (item views).
     Q_PROPERTY(QString packKey READ packKey CONSTANT)
     // For the round report: {total: {right, wrong, ms}, bands: [{label, right, wrong, ms}],
@@ -126,6 +129,7 @@ class PracticeSession : public QObject {
     int mistakes() const { return int(m_state.mistakes().size()); }
     const QString& sectionKey() const { return m_section; }
     const QString& packKey() const { return m_packKey; }
+    bool hasLesson() const;
 
     QString feedbackTitle() const;
     // The current question's hint while it is unanswered and its kind has a lesson.

@@ -113,6 +113,16 @@ Rectangle {
             }
         }
 
+        Column {
+            spacing: 10
+            Caption { text: "Tip tile" }
+            TipTile {
+                width: 420
+                tip: ({ icon: "event_repeat", title: "A little every day",
+                        body: "Ten minutes on most days helps more than one long session a week." })
+            }
+        }
+
         HeroCard {
             width: 360
             Column {
