@@ -6,6 +6,7 @@
 #include "app_state.h"
 #include "content_pack.h"
 #include "item_view.h"
+#include "pack_fixture.h"
 #include "screen_harness.h"
 #include "state_fixture.h"
 #include "wait.h"
@@ -200,6 +201,47 @@ class TestItemView : public QObject {
         const PackPtr pack =
             ContentPack::read(std::make_shared<FilePackSource>(fixture.packFolder(kSlug)));
         QCOMPARE(photoReady(*pack, *pack->item(item)), ready);
+    }
+
+    void theHeaderStyleFollowsTheTextsLength_data() {
+        QTest::addColumn<bool>("reader");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("40 characters for readers") << true << 40 << ""
+                                                   << "headlineSmall" << false;
+        QTest::newRow("41 characters for readers") << true << 41 << ""
+                                                   << "titleMedium" << false;
+        QTest::newRow("young children") << false << 10 << ""
+                                        << "titleMedium" << false;
+        QTest::newRow("listening, young") << false << 10 << "listen"
+                                          << "titleMedium" << true;
+        QTest::newRow("listening, readers") << true << 10 << "listen"
+                                            << "headlineSmall" << false;
+    }
+    void theHeaderStyleFollowsTheTextsLength() {
+        QFETCH(bool, reader);
+        QFETCH(int, length);
+        QFETCH(QString, layout);
+        QFETCH(QString, style);
+        QFETCH(bool, hidden);
+        PackFixture fixture;
+        fixture.pack["reader"] = reader;
+        Json item = PackFixture::item(QStringLiteral("q1"));
+        item["stem"] = Json{{"text", std::string(std::size_t(length), 'a')}};
+        if (!layout.isEmpty()) {
+            item["layout"] = Json{{"type", layout.toStdString()}};
+        }
+        fixture.items = Json::array({item, PackFixture::item(QStringLiteral("q2"))});
+        fixture.write();
+        const PackPtr pack = ContentPack::read(fixture.source());
+        ItemFace face;
+        face.setPackKey(PackImages::keyOf(pack));
+        face.setItemId(QStringLiteral("q1"));
+        QVERIFY(face.valid());
+        QCOMPARE(face.headerStyle(), style);
+        QCOMPARE(face.textHidden(), hidden);
     }
 
     void blackAndWhiteKeepsAlphaAndWeighsChannels() {

@@ -72,7 +72,7 @@ Flickable {
             readonly property bool listenable: view.face.speakableStem !== ""
                                                && AppScope.state !== null
                                                && AppScope.state.canSay(view.face.speakableStem)
-            readonly property bool hidden: view.face.layoutType === "listen" && !view.face.reader
+            readonly property bool hidden: view.face.textHidden
             ListenButton {
                 id: listen
                 visible: header.listenable
@@ -90,8 +90,7 @@ Flickable {
                     width: parent.width
                     anchors.verticalCenter: parent.verticalCenter
                     text: view.face.stem
-                    font: Theme.font(view.face.reader && view.face.stem.length <= 40
-                                     ? "headlineSmall" : "titleMedium")
+                    font: Theme.font(view.face.headerStyle)
                 }
                 Column {
                     id: forGrownUps

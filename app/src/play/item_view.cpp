@@ -313,6 +313,11 @@ QString ItemFace::stem() const {
     return m_item && m_item->stem.text ? *m_item->stem.text : QString();
 }
 
+QString ItemFace::headerStyle() const {
+    return reader() && stem().size() <= 40 ? QStringLiteral("headlineSmall")
+                                           : QStringLiteral("titleMedium");
+}
+
 QVariant ItemFace::answerPicture() const {
     if (!m_item) {
         return {};

@@ -54,9 +54,10 @@ class PackImages {
 // Question pictures for QML: "image://pack/{key}/{kind}/{name}?w={width}&h={height}", kind
 // "draw" (the drawing), "gray" (the drawing in black and white) or "photo" (the photograph,
 // cropped to cover the size, with corners rounded by the query's "r" times the width). The size
-// is in the address rather than asked for separately, so a picture is decoded once per size. A drawing that cannot be
-// loaded is logged as "Picture failed: {where}: {error}" and drawn as a box with a
-// broken-picture sign; a photograph that cannot be loaded falls back to the drawing silently.
+// is in the address rather than asked for separately, so a picture is decoded once per size. A
+// drawing that cannot be loaded is logged as "Picture failed: {where}: {error}" and drawn as a box
+// with a broken-picture sign; a photograph that cannot be loaded falls back to the drawing
+// silently.
 class PackImageProvider : public QQuickImageProvider {
   public:
     explicit PackImageProvider(QString dataFolder);
@@ -92,6 +93,11 @@ class ItemFace : public QObject {
     Q_PROPERTY(QString stemType READ stemType NOTIFY changed)
     Q_PROPERTY(double stemWidth READ stemWidth NOTIFY changed)
     Q_PROPERTY(bool reader READ reader NOTIFY changed)
+    // The question text's style: "headlineSmall" for short texts in readers' packs, else
+    // "titleMedium".
+    Q_PROPERTY(QString headerStyle READ headerStyle NOTIFY changed)
+    // The text is kept from children who do not read yet: a listening question in their pack.
+    Q_PROPERTY(bool textHidden READ textHidden NOTIFY changed)
     Q_PROPERTY(QString answer READ answer NOTIFY changed)
     // [{name, source, photo, width, height}], a null entry for the missing cell.
     Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
@@ -119,6 +125,8 @@ class ItemFace : public QObject {
     QString stemType() const { return m_parts.type; }
     double stemWidth() const { return m_stemWidth; }
     bool reader() const { return m_pack && m_pack->reader(); }
+    QString headerStyle() const;
+    bool textHidden() const { return m_layoutType == QLatin1String("listen") && !reader(); }
     QString answer() const { return m_item ? m_item->answer : QString(); }
     QVariantList cells() const { return m_cells; }
     QVariantList choices() const { return m_choices; }
