@@ -79,6 +79,15 @@ int countVisible(QQuickItem* root, const QString& key) {
     return n;
 }
 
+// The largest turn of any stem cell (degrees; cells that do not turn have 0).
+double largestTurn(QQuickItem* root) {
+    double turn = root->property("angle").isValid() ? root->property("angle").toDouble() : 0;
+    for (QQuickItem* child : root->childItems()) {
+        turn = std::max(turn, largestTurn(child));
+    }
+    return turn;
+}
+
 }  // namespace
 
 class TestItemView : public QObject {
@@ -355,14 +364,28 @@ class TestItemView : public QObject {
         QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 
+    void theMissingCellTurnsOverOnTheAnswerAndThePickIsFinal_data() {
+        QTest::addColumn<bool>("calm");
+        QTest::newRow("turning") << false;
+        QTest::newRow("motion reduced: at once") << true;
+    }
     void theMissingCellTurnsOverOnTheAnswerAndThePickIsFinal() {
+        QFETCH(bool, calm);
         Household h;
         ScreenHarness harness;
+        harness.look.reduceMotion = calm;
         QVERIFY(openSection(harness, h.state, QStringLiteral("figure_matrices")));
         QQuickItem* root = harness.window()->rootObject();
         QTRY_COMPARE(countVisible(root, QStringLiteral("question-mark")), 1);
         QVERIFY(harness.click(QStringLiteral("choice-B")));
         QTRY_COMPARE(countVisible(root, QStringLiteral("question-mark")), 0);
+        if (calm) {
+            QCOMPARE(largestTurn(root), 0.0);
+        } else {
+            // Edge-on at first, facing the child after 650 ms.
+            QVERIFY(largestTurn(root) > 10);
+            QTRY_COMPARE(largestTurn(root), 0.0);
+        }
         // The right picture fills the cell: four stem pictures now.
         QTRY_COMPARE(countVisible(harness.window()->rootObject(), QStringLiteral("picture")), 8);
         QCOMPARE(harness.find("choice-A")->property("mark").toString(), QStringLiteral("right"));
