@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <random>
+#include <vector>
+
+#include "json_read.h"
+
+// Question generators: each makes questions of one section kind at a chosen difficulty, and
+// checks a question independently of how it was made (recomputing the answer from what the
+// question shows). A question is approved only when its checker proves the answer.
+namespace mindwick::generators {
+
+// A seeded random source: the same seed gives the same questions on every machine (the
+// standard engines are fully specified; the distributions are not, so none is used).
+class Rng {
+  public:
+    explicit Rng(quint64 seed) : m_engine(seed) {}
+    // A whole number from lo to hi, both included.
+    int between(int lo, int hi);
+    bool chance(int percent) { return between(1, 100) <= percent; }
+    template <typename T>
+    const T& pick(const std::vector<T>& from) {
+        return from[std::size_t(between(0, int(from.size()) - 1))];
+    }
+    template <typename T>
+    void shuffle(std::vector<T>& values) {
+        for (int i = int(values.size()) - 1; i > 0; --i) {
+            std::swap(values[std::size_t(i)], values[std::size_t(between(0, i))]);
+        }
+    }
+
+  private:
+    std::mt19937_64 m_engine;
+};
+
+// What a generator is asked for.
+struct Request {
+    QString id;          // the item id
+    QString level;       // the test level ("9", "D", ...)
+    int difficulty = 3;  // 1 to 5
+    int choices = 5;     // how many choices, lettered A, B, ...
+    int answerAt = 0;    // the right answer's position among the choices, from 0
+    quint64 seed = 0;
+};
+
+// The verdict of a checker: the answer it computed and how, or what is wrong.
+struct Check {
+    bool proven = false;
+    QString answer;   // the letter of the only right choice
+    QString note;     // how the answer was proven, for the review record
+    QString problem;  // why the question is rejected
+};
+
+class Generator {
+  public:
+    virtual ~Generator() = default;
+    // The section key the questions are for, and the generator's version (bumped whenever its
+    // questions change, so stored provenance says which rules made an item).
+    virtual QString key() const = 0;
+    virtual int version() const = 0;
+    // One question record (the item JSON), with its provenance, review and ai flags.
+    virtual Json make(const Request& request) const = 0;
+    // Checks a question record without knowing how it was made.
+    virtual Check check(const Json& item) const = 0;
+};
+
+// The letter of choice i (0 is "A").
+QString letter(int i);
+
+// The common part of a generated record: id, level, subtest, difficulty, stem, choices,
+// answer, explanation; then the generator's provenance, the checker's review and honest ai
+// flags (nothing here is made by a language model).
+Json itemRecord(const Generator& generator, const Request& request, const QString& stem,
+                const Json& choices, const QString& explanation);
+
+// Marks a record approved when its checker proves the answer (with the checker's note), else
+// draft with the problem as the note.
+void review(Json& item, const Check& check);
+
+}  // namespace mindwick::generators
