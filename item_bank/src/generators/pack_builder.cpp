@@ -1,0 +1,107 @@
+#include "pack_builder.h"
+
+#include "number_series.h"
+
+namespace mindwick::generators {
+
+QHash<QString, SectionTexts> readSectionTexts(const QByteArray& text, const QString& where) {
+    const Json file =
+        json::parse(std::string_view(text.constData(), std::size_t(text.size())), where);
+    if (!file.is_object()) {
+        throw FormatError(where + QStringLiteral(": must be a JSON object"));
+    }
+    QHash<QString, SectionTexts> texts;
+    for (auto it = file.begin(); it != file.end(); ++it) {
+        const QString entry =
+            where + QStringLiteral(" \"") + QString::fromStdString(it.key()) + u'"';
+        if (!it.value().is_object()) {
+            throw FormatError(entry + QStringLiteral(": must be an object"));
+        }
+        texts.insert(QString::fromStdString(it.key()),
+                     SectionTexts{json::requireString(it.value(), "name", entry),
+                                  json::requireString(it.value(), "directions", entry),
+                                  json::requireString(it.value(), "directionsYoung", entry),
+                                  json::requireString(it.value(), "measures", entry)});
+    }
+    return texts;
+}
+
+const Generator* generatorFor(const QString& key, const PackPlan& plan) {
+    static const NumberSeries numberSeries;
+    // Written numbers are for children who read; young children count beads instead.
+    if (key == numberSeries.key() && plan.reader) {
+        return &numberSeries;
+    }
+    return nullptr;
+}
+
+quint64 stableHash(const QString& text) {
+    quint64 hash = 14695981039346656037ULL;
+    for (const char16_t unit : text.toStdU16String()) {
+        hash ^= quint64(unit);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+BuiltPack buildPack(const PackPlan& plan, const QHash<QString, SectionTexts>& texts,
+                    int perSection) {
+    BuiltPack built;
+    built.slug = plan.slug;
+    Json sections = Json::array();
+    for (const SectionPlan& section : plan.sections) {
+        const Generator* generator = generatorFor(section.key, plan);
+        if (!generator) {
+            continue;
+        }
+        const SectionTexts words = texts.value(section.key);
+        if (words.name.isEmpty()) {
+            throw FormatError(QStringLiteral("no texts for section \"%1\"").arg(section.key));
+        }
+        // Answer positions in a shuffled but even spread.
+        Rng positions(stableHash(plan.slug + u'/' + section.key));
+        std::vector<int> at;
+        for (int i = 0; i < perSection; ++i) {
+            at.push_back(i % plan.choices);
+        }
+        positions.shuffle(at);
+        Json ids = Json::array();
+        for (int i = 0; i < perSection; ++i) {
+            const QString id = QStringLiteral("%1-%2-%3")
+                                   .arg(plan.slug, section.key)
+                                   .arg(i + 1, 3, 10, QChar(u'0'));
+            const Request request{.id = id,
+                                  .level = plan.level,
+                                  .difficulty = 1 + i * 5 / perSection,
+                                  .choices = plan.choices,
+                                  .answerAt = at[std::size_t(i)],
+                                  .seed = stableHash(id)};
+            Json item = generator->make(request);
+            if (item["review"]["status"] != "approved") {
+                built.draft = true;
+            }
+            ids.push_back(json::toStd(id));
+            built.items.push_back(std::move(item));
+        }
+        sections.push_back(Json{
+            {"key", json::toStd(section.key)},
+            {"name", json::toStd(words.name)},
+            {"battery", json::toStd(nameOf(section.battery))},
+            {"directions", json::toStd(plan.reader ? words.directions : words.directionsYoung)},
+            {"measures", json::toStd(words.measures)},
+            {"items", std::move(ids)}});
+    }
+    built.pack = Json{{"slug", json::toStd(plan.slug)},
+                      {"title", json::toStd(plan.title)},
+                      {"grade", json::toStd(plan.grade)},
+                      {"locale", json::toStd(plan.locale)},
+                      {"reader", plan.reader}};
+    if (plan.minutesPerSection) {
+        built.pack["minutesPerSection"] = *plan.minutesPerSection;
+    }
+    built.pack["draft"] = built.draft;
+    built.pack["sections"] = std::move(sections);
+    return built;
+}
+
+}  // namespace mindwick::generators

@@ -1,0 +1,181 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "blueprints.h"
+#include "content_pack.h"
+#include "pack_builder.h"
+#include "pack_source.h"
+#include "specs.h"
+
+using namespace mindwick;
+using namespace mindwick::generators;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run tool(const char* name, const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(MINDWICK_BIN_DIR "/") + QString::fromLatin1(name), arguments);
+    if (!process.waitForFinished(120000)) {
+        return {};
+    }
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const PackPlan& planOf(const QString& slug) {
+    for (const PackPlan& plan : packPlans()) {
+        if (plan.slug == slug) {
+            return plan;
+        }
+    }
+    qFatal("no plan %s", qPrintable(slug));
+}
+
+// A sample of packs: both kinds of CogAT-like level and two OLSAT levels.
+const QStringList kSample{QStringLiteral("cogat-l9"), QStringLiteral("ccat-l13-14"),
+                          QStringLiteral("olsat-d"), QStringLiteral("olsat-f")};
+
+QStringList onlyArguments(const QString& out) {
+    QStringList arguments{QStringLiteral("--out"), out};
+    for (const QString& slug : kSample) {
+        arguments << QStringLiteral("--only") << slug;
+    }
+    return arguments;
+}
+
+}  // namespace
+
+class TestPackgen : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void thereAre28PacksNamedByTestAndLevel() {
+        QSet<QString> slugs;
+        for (const PackPlan& plan : packPlans()) {
+            QCOMPARE(plan.slug, packSlug(plan.test, plan.level));
+            slugs.insert(plan.slug);
+            QVERIFY(!plan.sections.empty());
+        }
+        QCOMPARE(slugs.size(), 28);
+    }
+
+    void packsFollowTheRealTests_data() {
+        QTest::addColumn<QString>("slug");
+        QTest::addColumn<bool>("reader");
+        QTest::addColumn<int>("minutes");  // 0: untimed
+        QTest::addColumn<int>("choices");
+        QTest::addColumn<int>("sections");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("cogat-l5-6") << "cogat-l5-6" << false << 0 << 3 << 9 << "en-US";
+        QTest::newRow("cogat-l8") << "cogat-l8" << false << 0 << 4 << 9 << "en-US";
+        QTest::newRow("cogat-l9") << "cogat-l9" << true << 10 << 5 << 9 << "en-US";
+        QTest::newRow("ccat-l7") << "ccat-l7" << false << 0 << 3 << 9 << "en-CA";
+        QTest::newRow("olsat-a") << "olsat-a" << false << 0 << 4 << 10 << "en-US";
+        QTest::newRow("olsat-d") << "olsat-d" << true << 15 << 4 << 15 << "en-US";
+        QTest::newRow("olsat-e") << "olsat-e" << true << 16 << 5 << 15 << "en-US";
+        QTest::newRow("nnat-a") << "nnat-a" << false << 12 << 5 << 2 << "en-US";
+        QTest::newRow("nnat-d") << "nnat-d" << true << 12 << 5 << 4 << "en-US";
+        QTest::newRow("nnat-f") << "nnat-f" << true << 12 << 5 << 3 << "en-US";
+    }
+    void packsFollowTheRealTests() {
+        QFETCH(QString, slug);
+        QFETCH(bool, reader);
+        QFETCH(int, minutes);
+        QFETCH(int, choices);
+        QFETCH(int, sections);
+        QFETCH(QString, locale);
+        const PackPlan& plan = planOf(slug);
+        QCOMPARE(plan.reader, reader);
+        QCOMPARE(plan.minutesPerSection.value_or(0), minutes);
+        QCOMPARE(plan.choices, choices);
+        QCOMPARE(int(plan.sections.size()), sections);
+        QCOMPARE(plan.locale, locale);
+    }
+
+    void everySectionHasItsTexts() {
+        const auto texts =
+            readSectionTexts(readFile(QStringLiteral(MINDWICK_CONTENT_DIR "/sections.json")),
+                             QStringLiteral("sections.json"));
+        for (const PackPlan& plan : packPlans()) {
+            for (const SectionPlan& section : plan.sections) {
+                QVERIFY2(texts.contains(section.key), qPrintable(section.key));
+                const SectionTexts& t = texts[section.key];
+                QVERIFY(!t.name.isEmpty() && !t.directions.isEmpty() &&
+                        !t.directionsYoung.isEmpty() && !t.measures.isEmpty());
+            }
+        }
+    }
+
+    // The tool builds loadable packs whose sections spread difficulties and answer letters
+    // evenly, all proven; mwtool finds nothing missing; a second build is byte-identical.
+    void generatedPacksLoadAndRepeat() {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        const Run run = tool("packgen", onlyArguments(first.path()));
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY2(run.out.contains("packs in"), run.out.constData());
+        for (const QString& slug : kSample) {
+            const QString folder = first.filePath(slug);
+            const PackPtr pack = ContentPack::read(std::make_shared<FilePackSource>(folder), slug);
+            QCOMPARE(pack->slug(), slug);
+            QVERIFY(!pack->draft());
+            QCOMPARE(pack->reader(), planOf(slug).reader);
+            const PackSection* series = pack->section(QStringLiteral("number_series"));
+            QVERIFY(series);
+            const std::vector<const Item*> items = pack->itemsOf(*series);
+            QCOMPARE(int(items.size()), 40);
+            QMap<int, int> byDifficulty;
+            QMap<QString, int> byAnswer;
+            for (const Item* item : items) {
+                ++byDifficulty[item->difficulty];
+                ++byAnswer[item->answer];
+                QCOMPARE(item->review.status, ReviewStatus::approved);
+                QCOMPARE(item->level, planOf(slug).level);
+            }
+            QCOMPARE(byDifficulty, (QMap<int, int>{{1, 8}, {2, 8}, {3, 8}, {4, 8}, {5, 8}}));
+            QCOMPARE(byAnswer.size(), planOf(slug).choices);
+            for (int count : byAnswer) {
+                QCOMPARE(count, 40 / planOf(slug).choices);
+            }
+            const Run check = tool("mwtool", {QStringLiteral("check-pack"), folder});
+            QVERIFY2(check.exitCode == 0, check.err.constData());
+        }
+        QVERIFY(readFile(first.filePath("index.json")).contains("\"cogat-l9\""));
+
+        QCOMPARE(tool("packgen", onlyArguments(second.path())).exitCode, 0);
+        for (const QString& slug : kSample) {
+            for (const char* file : {"pack.json", "items.json", "images.json"}) {
+                QCOMPARE(readFile(second.filePath(slug + u'/' + QLatin1String(file))),
+                         readFile(first.filePath(slug + u'/' + QLatin1String(file))));
+            }
+        }
+        QCOMPARE(readFile(second.filePath("index.json")), readFile(first.filePath("index.json")));
+    }
+
+    void youngPacksWaitForTheirPictures() {
+        // Written numbers are for readers: a picture-only pack has no generated section yet.
+        QTemporaryDir dir;
+        const Run run = tool("packgen", {QStringLiteral("--out"), dir.path(),
+                                         QStringLiteral("--only"), QStringLiteral("cogat-l7")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!QDir(dir.filePath("cogat-l7")).exists());
+        QVERIFY(run.out.contains("left out"));
+    }
+};
+
+QTEST_MAIN(TestPackgen)
+#include "test_packgen.moc"

@@ -1,0 +1,113 @@
+// Builds the question packs from the generators: one folder per pack (pack.json, items.json,
+// images.json) and an index.json listing them, in the folder given. The same sources give
+// byte-identical packs.
+//
+//   packgen --out DIR [--content DIR] [--only SLUG]... [--per-section N]
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+
+#include "pack_builder.h"
+
+using namespace mindwick;
+using namespace mindwick::generators;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
+        throw std::runtime_error(
+            QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    }
+}
+
+QByteArray dump(const Json& value) {
+    return QByteArray::fromStdString(value.dump(1)) + '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Builds the question packs."));
+    parser.addHelpOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The packs folder."),
+                                 QStringLiteral("dir"));
+    const QCommandLineOption content(QStringLiteral("content"),
+                                     QStringLiteral("The generators' data folder."),
+                                     QStringLiteral("dir"), QStringLiteral(MINDWICK_CONTENT_DIR));
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Build only this pack."),
+                                  QStringLiteral("slug"));
+    const QCommandLineOption perSection(QStringLiteral("per-section"),
+                                        QStringLiteral("Questions per section."),
+                                        QStringLiteral("n"), QStringLiteral("40"));
+    parser.addOptions({out, content, only, perSection});
+    parser.process(app);
+    if (!parser.isSet(out)) {
+        parser.showHelp(2);
+    }
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        QFile textsFile(parser.value(content) + QStringLiteral("/sections.json"));
+        if (!textsFile.open(QIODevice::ReadOnly)) {
+            throw std::runtime_error(QStringLiteral("%1: %2")
+                                         .arg(textsFile.fileName(), textsFile.errorString())
+                                         .toStdString());
+        }
+        const auto texts = readSectionTexts(textsFile.readAll(), textsFile.fileName());
+        const QString folder = parser.value(out);
+        QDir().mkpath(folder);
+        const QStringList wanted = parser.values(only);
+        Json index = Json::array();
+        qint64 totalBytes = 0;
+        int built = 0;
+        for (const PackPlan& plan : packPlans()) {
+            if (!wanted.isEmpty() && !wanted.contains(plan.slug)) {
+                continue;
+            }
+            const BuiltPack pack = buildPack(plan, texts, parser.value(perSection).toInt());
+            if (pack.sections() == 0) {
+                std::printf("%-12s no section has a generator yet; left out\n",
+                            qPrintable(plan.slug));
+                continue;
+            }
+            const QString dir = folder + u'/' + plan.slug;
+            QDir().mkpath(dir);
+            const QByteArray items = dump(pack.items);
+            const QByteArray description = dump(pack.pack);
+            const QByteArray images = dump(pack.images);
+            writeFile(dir + QStringLiteral("/pack.json"), description);
+            writeFile(dir + QStringLiteral("/items.json"), items);
+            writeFile(dir + QStringLiteral("/images.json"), images);
+            totalBytes += items.size() + description.size() + images.size();
+            // The version follows the content, so a changed pack is offered as an update.
+            const QByteArray version =
+                QCryptographicHash::hash(description + items + images, QCryptographicHash::Sha256)
+                    .toHex()
+                    .left(12);
+            index.push_back(Json{{"slug", json::toStd(plan.slug)},
+                                 {"title", json::toStd(plan.title)},
+                                 {"grade", json::toStd(plan.grade)},
+                                 {"version", version.toStdString()},
+                                 {"format", 1}});
+            std::printf("%-12s %d sections, %zu questions%s\n", qPrintable(plan.slug),
+                        pack.sections(), pack.items.size(), pack.draft ? ", draft" : "");
+            ++built;
+        }
+        writeFile(folder + QStringLiteral("/index.json"), dump(Json{{"packs", index}}));
+        std::printf("%d packs in %.1f s, %.1f MB\n", built, double(timer.elapsed()) / 1000.0,
+                    double(totalBytes) / 1e6);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "packgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
