@@ -2,6 +2,7 @@
 #include <set>
 
 #include "item.h"
+#include "number_analogies.h"
 #include "number_series.h"
 
 using namespace mindwick;
@@ -70,17 +71,52 @@ class TestGenerators : public QObject {
         QCOMPARE(predicted, next);
     }
 
+    void analogyRules_data() {
+        QTest::addColumn<QList<long long>>("pairs");
+        QTest::addColumn<QStringList>("rules");
+        QTest::newRow("adds") << QList<long long>{3, 7, 10, 14} << QStringList{"adds 4"};
+        QTest::newRow("doubles, not adds")
+            << QList<long long>{4, 8, 6, 12} << QStringList{"times 2"};
+        // 2 and 4 are 2 apart either way: adding 2 and doubling both turn 2 into 4, but only
+        // doubling turns 5 into 10.
+        QTest::newRow("one pair is not enough")
+            << QList<long long>{2, 4, 5, 10} << QStringList{"times 2"};
+        QTest::newRow("divides") << QList<long long>{12, 3, 20, 5} << QStringList{"divides by 4"};
+        QTest::newRow("two steps")
+            << QList<long long>{2, 7, 5, 16} << QStringList{"times 3 then adds 1"};
+        QTest::newRow("squares, and a line through both pairs")
+            << QList<long long>{2, 4, 3, 9} << QStringList{"times 5 then adds -6", "squares"};
+        QTest::newRow("nothing fits") << QList<long long>{2, 3, 5, 1} << QStringList{};
+    }
+    void analogyRules() {
+        QFETCH(QList<long long>, pairs);
+        QFETCH(QStringList, rules);
+        QStringList names;
+        for (const NumberRule& rule : rulesFitting(pairs[0], pairs[1], pairs[2], pairs[3])) {
+            names.append(rule.name);
+        }
+        QCOMPARE(names, rules);
+    }
+
     // Over many seeds at every difficulty: a valid record, distinct choices, the answer where it
     // was asked for, proven by the checker, and the same record again from the same seed.
-    void numberSeriesQuestionsAreProven_data() {
+    void generatedQuestionsAreProven_data() {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("difficulty");
-        for (int d = 1; d <= 5; ++d) {
-            QTest::newRow(qPrintable(QStringLiteral("difficulty %1").arg(d))) << d;
+        for (const char* kind : {"number_series", "number_analogies"}) {
+            for (int d = 1; d <= 5; ++d) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, difficulty %2").arg(kind).arg(d)))
+                    << QString::fromLatin1(kind) << d;
+            }
         }
     }
-    void numberSeriesQuestionsAreProven() {
+    void generatedQuestionsAreProven() {
+        QFETCH(QString, kind);
         QFETCH(int, difficulty);
-        const NumberSeries generator;
+        const NumberSeries series;
+        const NumberAnalogies analogies;
+        const Generator& generator =
+            kind == series.key() ? static_cast<const Generator&>(series) : analogies;
         std::set<std::string> stems;
         for (quint64 seed = 1; seed <= 300; ++seed) {
             const int answerAt = int(seed % 5);
@@ -101,7 +137,8 @@ class TestGenerators : public QObject {
             QVERIFY(item.review.note->startsWith(QStringLiteral("checker: ")));
             QVERIFY(item.explanation.text->endsWith(
                 QStringLiteral("That is answer %1.").arg(item.answer)));
-            QCOMPARE(item.generator->id, QStringLiteral("number_series"));
+            QCOMPARE(item.generator->id, kind);
+            QCOMPARE(item.subtest, kind);
             QCOMPARE(item.generator->seed, qint64(seed));
             QVERIFY(!item.ai.text && !item.ai.images && !item.ai.audio);
             QCOMPARE(generator.make(request(difficulty, seed, answerAt)).dump(), record.dump());

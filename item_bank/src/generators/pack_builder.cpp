@@ -1,5 +1,6 @@
 #include "pack_builder.h"
 
+#include "number_analogies.h"
 #include "number_series.h"
 
 namespace mindwick::generators {
@@ -28,9 +29,16 @@ QHash<QString, SectionTexts> readSectionTexts(const QByteArray& text, const QStr
 
 const Generator* generatorFor(const QString& key, const PackPlan& plan) {
     static const NumberSeries numberSeries;
-    // Written numbers are for children who read; young children count beads instead.
-    if (key == numberSeries.key() && plan.reader) {
-        return &numberSeries;
+    static const NumberAnalogies numberAnalogies;
+    // Written numbers are for children who read; young children count pictured things instead.
+    if (!plan.reader) {
+        return nullptr;
+    }
+    for (const Generator* generator :
+         std::initializer_list<const Generator*>{&numberSeries, &numberAnalogies}) {
+        if (generator->key() == key) {
+            return generator;
+        }
     }
     return nullptr;
 }
