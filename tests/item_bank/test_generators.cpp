@@ -3,6 +3,7 @@
 
 #include "item.h"
 #include "number_analogies.h"
+#include "number_puzzles.h"
 #include "number_series.h"
 
 using namespace mindwick;
@@ -71,6 +72,35 @@ class TestGenerators : public QObject {
         QCOMPARE(predicted, next);
     }
 
+    void expressions_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("value");  // empty: none
+        QTest::newRow("sum") << "4 + 6"
+                             << "10";
+        QTest::newRow("times before plus") << "2 + 3 \u00D7 4"
+                                           << "14";
+        QTest::newRow("left to right") << "10 \u2212 4 - 3"
+                                       << "3";
+        QTest::newRow("exact division") << "12 \u00F7 4 + 1"
+                                        << "4";
+        QTest::newRow("inexact division") << "7 \u00F7 2"
+                                          << "";
+        QTest::newRow("division by zero") << "7 \u00F7 0"
+                                          << "";
+        QTest::newRow("dangling sign") << "7 +"
+                                       << "";
+        QTest::newRow("letters") << "a + 1"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void expressions() {
+        QFETCH(QString, expression);
+        QFETCH(QString, value);
+        const std::optional<long long> result = evaluate(expression);
+        QCOMPARE(result ? QString::number(*result) : QString(), value);
+    }
+
     void analogyRules_data() {
         QTest::addColumn<QList<long long>>("pairs");
         QTest::addColumn<QStringList>("rules");
@@ -103,7 +133,7 @@ class TestGenerators : public QObject {
     void generatedQuestionsAreProven_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("difficulty");
-        for (const char* kind : {"number_series", "number_analogies"}) {
+        for (const char* kind : {"number_series", "number_analogies", "number_puzzles"}) {
             for (int d = 1; d <= 5; ++d) {
                 QTest::newRow(qPrintable(QStringLiteral("%1, difficulty %2").arg(kind).arg(d)))
                     << QString::fromLatin1(kind) << d;
@@ -115,8 +145,11 @@ class TestGenerators : public QObject {
         QFETCH(int, difficulty);
         const NumberSeries series;
         const NumberAnalogies analogies;
-        const Generator& generator =
-            kind == series.key() ? static_cast<const Generator&>(series) : analogies;
+        const NumberPuzzles puzzles;
+        const Generator& generator = kind == series.key() ? static_cast<const Generator&>(series)
+                                     : kind == analogies.key()
+                                         ? static_cast<const Generator&>(analogies)
+                                         : puzzles;
         std::set<std::string> stems;
         for (quint64 seed = 1; seed <= 300; ++seed) {
             const int answerAt = int(seed % 5);

@@ -1,6 +1,7 @@
 #include "pack_builder.h"
 
 #include "number_analogies.h"
+#include "number_puzzles.h"
 #include "number_series.h"
 
 namespace mindwick::generators {
@@ -30,12 +31,13 @@ QHash<QString, SectionTexts> readSectionTexts(const QByteArray& text, const QStr
 const Generator* generatorFor(const QString& key, const PackPlan& plan) {
     static const NumberSeries numberSeries;
     static const NumberAnalogies numberAnalogies;
+    static const NumberPuzzles numberPuzzles;
     // Written numbers are for children who read; young children count pictured things instead.
     if (!plan.reader) {
         return nullptr;
     }
     for (const Generator* generator :
-         std::initializer_list<const Generator*>{&numberSeries, &numberAnalogies}) {
+         std::initializer_list<const Generator*>{&numberSeries, &numberAnalogies, &numberPuzzles}) {
         if (generator->key() == key) {
             return generator;
         }
