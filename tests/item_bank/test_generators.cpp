@@ -5,6 +5,7 @@
 #include "number_analogies.h"
 #include "number_puzzles.h"
 #include "number_series.h"
+#include "numeric_inference.h"
 
 using namespace mindwick;
 using namespace mindwick::generators;
@@ -101,6 +102,18 @@ class TestGenerators : public QObject {
         QCOMPARE(result ? QString::number(*result) : QString(), value);
     }
 
+    void pairRules() {
+        // Sums fit (3, 4 → 7) and (5, 2 → 7); so does nothing else of the library.
+        QStringList names;
+        for (const PairRule& rule : pairRulesFitting({{3, 4, 7}, {5, 2, 7}, {6, 1, 7}})) {
+            names.append(rule.name);
+        }
+        QCOMPARE(names, QStringList{"a + b"});
+        // One group alone is explained by many rules.
+        QVERIFY(pairRulesFitting({{2, 2, 4}}).size() > 2);
+        QVERIFY(pairRulesFitting({{2, 3, 100}}).empty());
+    }
+
     void analogyRules_data() {
         QTest::addColumn<QList<long long>>("pairs");
         QTest::addColumn<QStringList>("rules");
@@ -133,7 +146,8 @@ class TestGenerators : public QObject {
     void generatedQuestionsAreProven_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("difficulty");
-        for (const char* kind : {"number_series", "number_analogies", "number_puzzles"}) {
+        for (const char* kind :
+             {"number_series", "number_analogies", "number_puzzles", "numeric_inference"}) {
             for (int d = 1; d <= 5; ++d) {
                 QTest::newRow(qPrintable(QStringLiteral("%1, difficulty %2").arg(kind).arg(d)))
                     << QString::fromLatin1(kind) << d;
@@ -146,10 +160,12 @@ class TestGenerators : public QObject {
         const NumberSeries series;
         const NumberAnalogies analogies;
         const NumberPuzzles puzzles;
-        const Generator& generator = kind == series.key() ? static_cast<const Generator&>(series)
-                                     : kind == analogies.key()
-                                         ? static_cast<const Generator&>(analogies)
-                                         : puzzles;
+        const NumericInference inference;
+        const Generator& generator =
+            kind == series.key()      ? static_cast<const Generator&>(series)
+            : kind == analogies.key() ? static_cast<const Generator&>(analogies)
+            : kind == puzzles.key()   ? static_cast<const Generator&>(puzzles)
+                                      : static_cast<const Generator&>(inference);
         std::set<std::string> stems;
         for (quint64 seed = 1; seed <= 300; ++seed) {
             const int answerAt = int(seed % 5);

@@ -3,6 +3,7 @@
 #include "number_analogies.h"
 #include "number_puzzles.h"
 #include "number_series.h"
+#include "numeric_inference.h"
 
 namespace mindwick::generators {
 
@@ -32,12 +33,13 @@ const Generator* generatorFor(const QString& key, const PackPlan& plan) {
     static const NumberSeries numberSeries;
     static const NumberAnalogies numberAnalogies;
     static const NumberPuzzles numberPuzzles;
+    static const NumericInference numericInference;
     // Written numbers are for children who read; young children count pictured things instead.
     if (!plan.reader) {
         return nullptr;
     }
-    for (const Generator* generator :
-         std::initializer_list<const Generator*>{&numberSeries, &numberAnalogies, &numberPuzzles}) {
+    for (const Generator* generator : std::initializer_list<const Generator*>{
+             &numberSeries, &numberAnalogies, &numberPuzzles, &numericInference}) {
         if (generator->key() == key) {
             return generator;
         }
