@@ -49,7 +49,8 @@ struct FoldSolution {
 
     // The item record's "solution" object. Throws FormatError for a missing key, a wrong type,
     // an unknown shape, a fold without direction, a keep other than +1 or -1, or a number of
-    // stages that is not one more than the folds.
+    // stages that is not one more than the folds. "cut" is yes only when it is true; any other
+    // value (or none) is no.
     static FoldSolution fromJson(const Json& object);
     Json toJson() const;
     bool operator==(const FoldSolution&) const = default;

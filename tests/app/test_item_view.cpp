@@ -364,6 +364,27 @@ class TestItemView : public QObject {
         QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 
+    void theScaleFollowsTheQuestion() {
+        // A narrow window: the directions come first, then a row of four cells and four
+        // choices must fit 400 wide: four cards ask for (400 - 32) / (4 x 132).
+        Household h;
+        ScreenHarness harness;
+        harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"),
+                                                            h.state);
+        QVERIFY(harness.load(
+            "import QtQuick\nimport Mindwick\nItem {\n"
+            "  Binding { target: AppScope; property: \"state\"; value: fixtureState }\n"
+            "  PracticeScreen { anchors.fill: parent; session: "
+            "PracticeStarter.section(fixtureState, \"figure_classification\", 0, false) }\n}\n"));
+        harness.window()->resize(400, 700);
+        QTRY_VERIFY(visible(harness, QStringLiteral("lets-start")));
+        QVERIFY(harness.click(QStringLiteral("lets-start")));
+        QTRY_VERIFY(visible(harness, QStringLiteral("choice-A")));
+        QTRY_VERIFY(qAbs(harness.find(QStringLiteral("item-view"))->property("factor").toDouble() -
+                         368.0 / 528.0) < 1e-6);
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
     void theMissingCellTurnsOverOnTheAnswerAndThePickIsFinal_data() {
         QTest::addColumn<bool>("calm");
         QTest::newRow("turning") << false;

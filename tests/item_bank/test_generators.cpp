@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QTest>
 #include <set>
 
@@ -102,6 +103,10 @@ class TestGenerators : public QObject {
         QCOMPARE(result ? QString::number(*result) : QString(), value);
     }
 
+    void aQuestionNeedsTwoChoices() {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, NumberSeries().make(request(1, 1, 0, 1)));
+    }
+
     void pairRules() {
         // Sums fit (3, 4 → 7) and (5, 2 → 7); so does nothing else of the library.
         QStringList names;
@@ -177,7 +182,13 @@ class TestGenerators : public QObject {
             QSet<QString> texts;
             for (const Choice& choice : item.choices) {
                 texts.insert(*choice.text);
+                QVERIFY2(choice.text->toLongLong() >= 0, qPrintable(*choice.text));
             }
+            // Only whole numbers of zero and up are shown.
+            QVERIFY2(!item.stem.text->contains(
+                         QRegularExpression(QStringLiteral("-\\d|\u2212 ?\\d+ \u2192"))) ||
+                         kind == QLatin1String("number_puzzles"),
+                     qPrintable(*item.stem.text));
             QCOMPARE(texts.size(), 5);
             const Check check = generator.check(record);
             QVERIFY2(check.proven, qPrintable(check.problem + u' ' + *item.stem.text));

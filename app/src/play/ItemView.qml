@@ -29,7 +29,10 @@ Flickable {
     readonly property bool revealed: picked !== "" && reveal
     readonly property real windowSide: Math.min(Window.width, Window.height)
     // 0 until the view has its size, so no picture is drawn at a size it will not keep.
-    readonly property real factor: width > 0 && sizingHeight > 0 ? face.scaleFor(width, sizingHeight, windowSide) : 0
+    readonly property real factor: width > 0 && sizingHeight > 0
+                                  ? face.scaleFor(width, sizingHeight, windowSide,
+                                                  Math.max(1, face.choices.length), face.stemWidth)
+                                  : 0
 
     objectName: "item-view"
     clip: true
@@ -120,6 +123,11 @@ Flickable {
             // who do not read yet, and for listening questions.
             property bool spoken: false
             Connections {
+                // Each question reads itself once: a new question (same view) reads again.
+                target: view
+                function onItemIdChanged() { header.spoken = false }
+            }
+            Connections {
                 target: header.spoken ? null : header.Window.window
                 function onFrameSwapped() {
                     header.spoken = true
@@ -168,11 +176,12 @@ Flickable {
                     photos: view.face.photos
                     blackAndWhite: view.face.blackAndWhite
                     mark: view.markOf(modelData.id)
-                    // The first pick is final once the answer is revealed.
-                    enabled: !view.readOnly && !view.revealed
+                    // The first pick is final once the answer is revealed: the card stays raised
+                    // on its coloured edge but no longer sinks or answers.
+                    pressable: !view.readOnly && !view.revealed
                     onImplicitWidthChanged: cards.relayout()
                     onImplicitHeightChanged: cards.relayout()
-                    onClicked: view.pick(modelData.id)
+                    onClicked: if (pressable) view.pick(modelData.id)
                 }
                 onItemAdded: cards.relayout()
             }
@@ -229,7 +238,7 @@ Flickable {
         PackPicture {
             id: cellPicture
             visible: !!cell.shown
-            entry: visible ? cell.shown : null
+            entry: cell.shown ? cell.shown : null
             factor: view.factor
             photos: view.face.photos
             blackAndWhite: view.face.blackAndWhite

@@ -13,7 +13,7 @@ Image {
     property bool photos: false
     property bool blackAndWhite: false
 
-    readonly property bool asPhoto: photos && entry !== null && entry.photo !== ""
+    readonly property bool asPhoto: photos && !!entry && entry.photo !== ""
     objectName: asPhoto ? "photo" : blackAndWhite ? "black-and-white" : "picture"
     width: entry ? Math.max(1, Math.round(entry.width * factor)) : 0
     height: entry ? Math.max(1, Math.round(entry.height * factor)) : 0

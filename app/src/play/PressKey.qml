@@ -16,11 +16,14 @@ T.AbstractButton {
     property real depth: 6
     property real keyPadding: 0
     property bool glow: false
+    // False: the key keeps its look but neither sinks nor should be acted on (a revealed
+    // answer card).
+    property bool pressable: true
 
     readonly property real effectiveDepth: enabled ? depth : 0
     readonly property color edgeColor: edge.a > 0 ? edge : Theme.shade(face, -0.14)
     // How far the face has sunk towards its edge.
-    property real sink: down && enabled ? Math.max(0, effectiveDepth - 1) : 0
+    property real sink: down && enabled && pressable ? Math.max(0, effectiveDepth - 1) : 0
     Behavior on sink {
         enabled: !Theme.calm
         NumberAnimation { duration: 90; easing.type: Easing.OutQuad }
@@ -72,7 +75,7 @@ T.AbstractButton {
                 anchors.fill: parent
                 radius: parent.radius
                 color: Theme.dark ? "white" : "#1D2B24"
-                opacity: key.down && key.enabled ? 0.08 : 0
+                opacity: key.down && key.enabled && key.pressable ? 0.08 : 0
                 Behavior on opacity {
                     enabled: !Theme.calm
                     NumberAnimation { duration: 150 }

@@ -155,7 +155,14 @@ QString PackImages::keyOf(const PackPtr& pack) {
         }
     }
     std::erase_if(r.keys, [&](const auto& entry) { return !r.packs.contains(entry.second); });
-    const QString key = pack->slug() + QLatin1Char('.') + QString::number(++r.counter);
+    // The key goes into picture addresses: only letters, digits and dashes of the slug.
+    QString slug = pack->slug();
+    for (QChar& c : slug) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-') {
+            c = u'-';
+        }
+    }
+    const QString key = slug + QLatin1Char('.') + QString::number(++r.counter);
     r.keys.emplace(pack.get(), key);
     r.packs.insert(key, pack);
     return key;
@@ -330,9 +337,9 @@ QVariant ItemFace::answerPicture() const {
     return {};
 }
 
-double ItemFace::scaleFor(double width, double height, double windowSide) const {
-    const int choices = m_item ? int(m_item->choices.size()) : 1;
-    return itemScale(width, height, choices, windowSide >= 600, m_stemWidth);
+double ItemFace::scaleFor(double width, double height, double windowSide, int choices,
+                          double stemWidth) const {
+    return itemScale(width, height, choices, windowSide >= 600, stemWidth);
 }
 
 void ItemFace::styleMayHaveChanged() {

@@ -135,8 +135,10 @@ class ItemFace : public QObject {
     bool blackAndWhite() const { return m_style == PictureStyle::testDay; }
 
     // The scale of every picture and card in a view of this size on a window whose shorter
-    // side is `windowSide`.
-    Q_INVOKABLE double scaleFor(double width, double height, double windowSide) const;
+    // side is `windowSide`, for `choices` cards and a stem of natural width `stemWidth` (passed
+    // in so that QML bindings follow the question).
+    Q_INVOKABLE double scaleFor(double width, double height, double windowSide, int choices,
+                                double stemWidth) const;
 
   signals:
     void inputChanged();

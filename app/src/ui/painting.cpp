@@ -116,6 +116,9 @@ void drawRoundedShadow(QPainter& painter, const QRectF& rect, double radius, con
         return;
     }
     const QRectF grown = rect.adjusted(-spread, -spread, spread, spread);
+    if (grown.width() <= 0 || grown.height() <= 0) {
+        return;  // shrunk to nothing by a negative spread
+    }
     const double r = std::clamp(radius + spread, 0.0, std::min(grown.width(), grown.height()) / 2);
     const int blurRadius = std::max(0, int(std::lround(blur / 2)));
     const int margin = 3 * blurRadius + 2;

@@ -1,5 +1,7 @@
 #include "generator.h"
 
+#include <stdexcept>
+
 namespace mindwick::generators {
 
 int Rng::between(int lo, int hi) {
@@ -15,6 +17,12 @@ int Rng::between(int lo, int hi) {
         value = m_engine();
     }
     return int(qint64(lo) + qint64(value % span));
+}
+
+void requireChoices(const Request& request) {
+    if (request.choices < 2 || request.choices > 26) {
+        throw std::invalid_argument("a question needs two to twenty-six choices");
+    }
 }
 
 QString letter(int i) {

@@ -66,6 +66,15 @@ class Generator {
     virtual Check check(const Json& item) const = 0;
 };
 
+// Numbers a checker accepts from a record: anything larger is not a question for children, and
+// refusing it keeps the checkers' arithmetic far from overflow.
+inline bool reasonable(long long n) {
+    return n >= -1'000'000 && n <= 1'000'000;
+}
+
+// Throws std::invalid_argument unless the request asks for at least two choices.
+void requireChoices(const Request& request);
+
 // The letter of choice i (0 is "A").
 QString letter(int i);
 

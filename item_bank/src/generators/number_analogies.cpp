@@ -166,6 +166,7 @@ std::vector<NumberRule> rulesFitting(long long a, long long b, long long c, long
 }
 
 Json NumberAnalogies::make(const Request& request) const {
+    requireChoices(request);
     Rng rng(request.seed);
     for (int attempt = 0;; ++attempt) {
         const Made m = analogy(std::clamp(request.difficulty, 1, 5), rng);
@@ -175,6 +176,10 @@ Json NumberAnalogies::make(const Request& request) const {
         const long long b = *m.rule(a);
         const long long d = *m.rule(c);
         const long long answer = *m.rule(e);
+        // Children meet whole numbers of zero and up only.
+        if (std::min({b, d, answer}) < 0) {
+            continue;
+        }
         std::set<long long> predicted;
         for (const NumberRule& rule : rulesFitting(a, b, c, d)) {
             if (const auto y = rule(e)) {
@@ -254,7 +259,7 @@ Check NumberAnalogies::check(const Json& item) const {
     // The pairs are the bracketed part: [a → b] [c → d] [e → ?].
     const QString shown = json::toQString(*text);
     const std::vector<long long> values = numbersIn(shown.mid(shown.indexOf(u'[')));
-    if (values.size() != 5) {
+    if (values.size() != 5 || !std::all_of(values.begin(), values.end(), reasonable)) {
         result.problem = QStringLiteral("the stem must show two pairs and one number");
         return result;
     }
@@ -282,7 +287,7 @@ Check NumberAnalogies::check(const Json& item) const {
         const Json label = choice.is_object() ? choice.value("text", Json()) : Json();
         const long long value =
             label.is_string() ? json::toQString(label).trimmed().toLongLong(&ok) : 0;
-        if (!ok || !seen.insert(value).second) {
+        if (!ok || !reasonable(value) || !seen.insert(value).second) {
             result.problem = QStringLiteral("choices must be distinct whole numbers");
             return result;
         }

@@ -41,7 +41,11 @@ struct Parser {
             if (!right || (divide && (*right == 0 || *value % *right != 0))) {
                 return std::nullopt;
             }
-            value = divide ? *value / *right : *value * *right;
+            long long product = 0;
+            if (!divide && __builtin_mul_overflow(*value, *right, &product)) {
+                return std::nullopt;
+            }
+            value = divide ? *value / *right : product;
         }
         return value;
     }
@@ -59,7 +63,12 @@ struct Parser {
             if (!right) {
                 return std::nullopt;
             }
-            value = minus ? *value - *right : *value + *right;
+            long long next = 0;
+            if (minus ? __builtin_sub_overflow(*value, *right, &next)
+                      : __builtin_add_overflow(*value, *right, &next)) {
+                return std::nullopt;
+            }
+            value = next;
         }
         return value;
     }
@@ -233,6 +242,7 @@ std::optional<long long> evaluate(const QString& expression) {
 }
 
 Json NumberPuzzles::make(const Request& request) const {
+    requireChoices(request);
     Rng rng(request.seed);
     for (int attempt = 0;; ++attempt) {
         const Made m = puzzle(std::clamp(request.difficulty, 1, 5), rng);
@@ -325,7 +335,7 @@ Check NumberPuzzles::check(const Json& item) const {
         const Json label = choice.is_object() ? choice.value("text", Json()) : Json();
         const long long value =
             label.is_string() ? json::toQString(label).trimmed().toLongLong(&ok) : 0;
-        if (!ok || !seen.insert(value).second) {
+        if (!ok || !reasonable(value) || !seen.insert(value).second) {
             result.problem = QStringLiteral("choices must be distinct whole numbers");
             return result;
         }

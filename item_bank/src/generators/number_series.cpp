@@ -298,6 +298,7 @@ std::vector<SeriesRule> fittingRules(const std::vector<long long>& terms) {
 }
 
 Json NumberSeries::make(const Request& request) const {
+    requireChoices(request);
     Rng rng(request.seed);
     // Draw until the checker accepts: a few series are ambiguous (a small doubling series is
     // also a growing one) or run out of distinct wrong answers.
@@ -370,6 +371,10 @@ Check NumberSeries::check(const Json& item) const {
     for (const auto& match : number.globalMatch(json::toQString(*text))) {
         terms.push_back(match.captured().toLongLong());
     }
+    if (!std::all_of(terms.begin(), terms.end(), reasonable)) {
+        c.problem = QStringLiteral("numbers out of range");
+        return c;
+    }
     const std::vector<SeriesRule> rules = fittingRules(terms);
     if (rules.empty()) {
         c.problem = QStringLiteral("no rule of the series library fits the terms");
@@ -386,7 +391,7 @@ Check NumberSeries::check(const Json& item) const {
     for (const Json& choice : *choices) {
         const std::optional<long long> value =
             choice.is_object() ? integerOf(choice.value("text", Json())) : std::nullopt;
-        if (!value || !seen.insert(*value).second) {
+        if (!value || !reasonable(*value) || !seen.insert(*value).second) {
             c.problem = QStringLiteral("choices must be distinct whole numbers");
             return c;
         }

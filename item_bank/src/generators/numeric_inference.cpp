@@ -129,6 +129,7 @@ std::vector<PairRule> pairRulesFitting(const std::vector<std::array<long long, 3
 }
 
 Json NumericInference::make(const Request& request) const {
+    requireChoices(request);
     Rng rng(request.seed);
     for (int attempt = 0;; ++attempt) {
         const Made m = inference(std::clamp(request.difficulty, 1, 5), rng);
@@ -140,6 +141,11 @@ Json NumericInference::make(const Request& request) const {
         const long long a = m.pairs[3][0];
         const long long b = m.pairs[3][1];
         const long long answer = m.rule.apply(a, b);
+        // Children meet whole numbers of zero and up only.
+        if (answer < 0 ||
+            std::any_of(examples.begin(), examples.end(), [](const auto& e) { return e[2] < 0; })) {
+            continue;
+        }
         std::set<long long> predicted;
         for (const PairRule& rule : pairRulesFitting(examples)) {
             predicted.insert(rule.apply(a, b));
@@ -215,16 +221,23 @@ Check NumericInference::check(const Json& item) const {
         result.problem = QStringLiteral("no stem text");
         return result;
     }
-    static const QRegularExpression done(QStringLiteral("\\((\\d+), (\\d+) \u2192 (\\d+)\\)"));
+    static const QRegularExpression done(
+        QStringLiteral("\\((-?\\d+), (-?\\d+) \u2192 (-?\\d+)\\)"));
     static const QRegularExpression open(QStringLiteral("\\((\\d+), (\\d+) \u2192 \\?\\)"));
     const QString shown = json::toQString(*text);
     std::vector<std::array<long long, 3>> examples;
     for (const auto& match : done.globalMatch(shown)) {
         examples.push_back({match.captured(1).toLongLong(), match.captured(2).toLongLong(),
                             match.captured(3).toLongLong()});
+        if (!std::all_of(examples.back().begin(), examples.back().end(), reasonable)) {
+            result.problem = QStringLiteral("numbers out of range");
+            return result;
+        }
     }
     const QRegularExpressionMatch question = open.match(shown);
-    if (examples.size() < 2 || !question.hasMatch()) {
+    if (examples.size() < 2 || !question.hasMatch() ||
+        !reasonable(question.captured(1).toLongLong()) ||
+        !reasonable(question.captured(2).toLongLong())) {
         result.problem = QStringLiteral("the stem must show finished groups and one to finish");
         return result;
     }
@@ -250,7 +263,7 @@ Check NumericInference::check(const Json& item) const {
         const Json label = choice.is_object() ? choice.value("text", Json()) : Json();
         const long long value =
             label.is_string() ? json::toQString(label).trimmed().toLongLong(&ok) : 0;
-        if (!ok || !seen.insert(value).second) {
+        if (!ok || !reasonable(value) || !seen.insert(value).second) {
             result.problem = QStringLiteral("choices must be distinct whole numbers");
             return result;
         }
