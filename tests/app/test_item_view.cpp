@@ -5,9 +5,12 @@
 
 #include "app_state.h"
 #include "content_pack.h"
+#include "device_read_aloud.h"
+#include "fake_voice_parts.h"
 #include "item_view.h"
 #include "pack_fixture.h"
 #include "screen_harness.h"
+#include "speakable.h"
 #include "state_fixture.h"
 #include "wait.h"
 
@@ -382,6 +385,45 @@ class TestItemView : public QObject {
         QTRY_VERIFY(visible(harness, QStringLiteral("choice-A")));
         QTRY_VERIFY(qAbs(harness.find(QStringLiteral("item-view"))->property("factor").toDouble() -
                          368.0 / 528.0) < 1e-6);
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
+    void everyQuestionReadsItselfOnceForYoungChildren() {
+        // A device voice over a fake speech engine records what it is asked to say.
+        auto speeches = std::make_shared<QList<FakeSpeech*>>();
+        StateFixture fixture([speeches](QString locale, double rate) {
+            auto speech = std::make_unique<FakeSpeech>();
+            speeches->append(speech.get());
+            return std::make_shared<DeviceReadAloud>(std::move(speech), locale, rate);
+        });
+        writePicturePack(fixture.packFolder(kSlug), kSlug, false, 2);
+        AppState* state = &fixture.open({kSlug});
+        testing::wait(state->choose(fixture.addChild("Ada", "cogat", "3")));
+        ScreenHarness harness;
+        harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"), state);
+        QVERIFY(harness.load(
+            "import QtQuick\nimport Mindwick\nItem {\n"
+            "  Binding { target: AppScope; property: \"state\"; value: fixtureState }\n"
+            "  PracticeScreen { anchors.fill: parent; session: "
+            "PracticeStarter.section(fixtureState, \"figure_matrices\", 2, false) }\n}\n"));
+        const auto said = [&] {
+            QStringList all;
+            for (FakeSpeech* speech : *speeches) {
+                all += speech->spoken;
+            }
+            return all;
+        };
+        const QString stem = speakable(QStringLiteral("Which picture goes in the empty box?"));
+        QTRY_VERIFY(visible(harness, QStringLiteral("lets-start")));
+        QTest::qWait(100);
+        QVERIFY(!said().contains(stem));  // nothing to read on the directions page
+        QVERIFY(harness.click(QStringLiteral("lets-start")));
+        QTRY_COMPARE(said().count(stem), 1);
+        QVERIFY(harness.click(QStringLiteral("choice-A")));
+        QTRY_VERIFY(visible(harness, QStringLiteral("next")));
+        QVERIFY(harness.click(QStringLiteral("next")));
+        // The second question (the same words here) reads itself too.
+        QTRY_COMPARE(said().count(stem), 2);
         QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 
