@@ -129,21 +129,18 @@ void drawRoundedShadow(QPainter& painter, const QRectF& rect, double radius, con
     // one is drawn whole, at its own size.
     const int corner = int(std::ceil(r)) + 2 * margin;
     const QRectF area = grown.adjusted(-margin, -margin, margin, margin);
-    if (scale != 1.0) {
-        drawSoftShadow(painter, roundedRect(rect, radius), color, offset, blur, spread);
-        return;
-    }
     const bool wide = area.width() >= 2 * corner + 1;
     const bool tall = area.height() >= 2 * corner + 1;
     const double shapeW = wide ? 1 + 2 * (corner - margin) : grown.width();
     const double shapeH = tall ? 1 + 2 * (corner - margin) : grown.height();
     const QSize side(int(std::ceil(shapeW)) + 2 * margin, int(std::ceil(shapeH)) + 2 * margin);
-    const QString key = QStringLiteral("%1/%2/%3/%4x%5")
+    const QString key = QStringLiteral("%1/%2/%3/%4x%5@%6")
                             .arg(r)
                             .arg(blurRadius)
                             .arg(color.rgba())
                             .arg(shapeW)
-                            .arg(shapeH);
+                            .arg(shapeH)
+                            .arg(scale);
     static QMutex lock;
     static QHash<QString, QImage> templates;
     QImage shadow;
@@ -152,14 +149,16 @@ void drawRoundedShadow(QPainter& painter, const QRectF& rect, double radius, con
         shadow = templates.value(key);
     }
     if (shadow.isNull()) {
-        shadow = QImage(side, QImage::Format_ARGB32_Premultiplied);
+        // Drawn in device pixels on a scaled screen; the slices below read it in those.
+        shadow = QImage((QSizeF(side) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
         shadow.fill(Qt::transparent);
         {
             QPainter p(&shadow);
             p.setRenderHint(QPainter::Antialiasing);
+            p.scale(scale, scale);
             p.fillPath(roundedRect(QRectF(margin, margin, shapeW, shapeH), r), color);
         }
-        boxBlur(shadow, blurRadius);
+        boxBlur(shadow, int(std::lround(blurRadius * scale)));
         QMutexLocker locker(&lock);
         if (templates.size() > 64) {
             templates.clear();
@@ -185,7 +184,8 @@ void drawRoundedShadow(QPainter& painter, const QRectF& rect, double radius, con
     for (const Slice& row : slices(tall, target.top(), target.height(), side.height())) {
         for (const Slice& column : slices(wide, target.left(), target.width(), side.width())) {
             painter.drawImage(QRectF(column.at, row.at, column.length, row.length), shadow,
-                              QRectF(column.from, row.from, column.size, row.size));
+                              QRectF(column.from * scale, row.from * scale, column.size * scale,
+                                     row.size * scale));
         }
     }
 }

@@ -16,8 +16,8 @@ void drawSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor& 
 
 // The same for a rounded rectangle, drawn from a small blurred template in nine slices
 // (corners as they are, edges and middle stretched), so a wide key or panel costs no more than
-// a small one; a side too short for two corners is drawn whole. Templates are kept per look.
-// On a screen scaled by other than 1 it draws as drawSoftShadow does.
+// a small one; a side too short for two corners is drawn whole. Templates are kept per look and
+// screen scale.
 void drawRoundedShadow(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
                        QPointF offset, double blur, double spread = 0);
 
