@@ -25,6 +25,90 @@ void requireChoices(const Request& request) {
     }
 }
 
+NumberChoices numberChoices(const Request& request, long long answer,
+                            const std::vector<Distractor>& candidates,
+                            const std::set<long long>& predicted, Rng& rng) {
+    std::vector<Distractor> wrong;
+    std::set<long long> used{answer};
+    const auto offer = [&](long long value, const QString& why) {
+        if (int(wrong.size()) < request.choices - 1 && value >= 0 && !used.contains(value) &&
+            !predicted.contains(value)) {
+            used.insert(value);
+            wrong.emplace_back(value, why);
+        }
+    };
+    for (const auto& [value, why] : candidates) {
+        offer(value, why);
+    }
+    for (long long near : {answer + 2, answer - 2, answer + 3, answer + 10, answer - 10}) {
+        offer(near, QStringLiteral("does not follow the rule"));
+    }
+    NumberChoices result;
+    result.complete = int(wrong.size()) == request.choices - 1;
+    result.tempting = wrong.empty() ? Distractor{answer, QString()} : wrong.front();
+    std::vector<Distractor> order = wrong;
+    rng.shuffle(order);
+    order.insert(
+        order.begin() + std::min<std::ptrdiff_t>(request.answerAt, std::ptrdiff_t(order.size())),
+        {answer, QString()});
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        result.choices.push_back(
+            Json{{"id", json::toStd(letter(int(i)))}, {"text", std::to_string(order[i].first)}});
+    }
+    return result;
+}
+
+std::optional<QString> stemTextOf(const Json& item) {
+    const Json* stem = item.is_object() ? json::find(item, "stem") : nullptr;
+    const Json* text = stem && stem->is_object() ? json::find(*stem, "text") : nullptr;
+    if (!text || !text->is_string()) {
+        return std::nullopt;
+    }
+    return json::toQString(*text);
+}
+
+Check checkNumberChoices(const Json& item, const std::function<bool(long long)>& right,
+                         const QString& how) {
+    Check result;
+    const Json* choices = item.is_object() ? json::find(item, "choices") : nullptr;
+    if (!choices || !choices->is_array()) {
+        result.problem = QStringLiteral("no choices");
+        return result;
+    }
+    std::set<long long> seen;
+    QStringList matching;
+    for (const Json& choice : *choices) {
+        bool ok = false;
+        const Json label = choice.is_object() ? choice.value("text", Json()) : Json();
+        const long long value =
+            label.is_string() ? json::toQString(label).trimmed().toLongLong(&ok) : 0;
+        if (!ok || !reasonable(value) || !seen.insert(value).second) {
+            result.problem = QStringLiteral("choices must be distinct whole numbers");
+            return result;
+        }
+        if (right(value)) {
+            matching.append(json::toQString(choice.value("id", Json(""))));
+        }
+    }
+    if (matching.size() != 1) {
+        result.problem = matching.isEmpty()
+                             ? QStringLiteral("no choice is right by the rules")
+                             : QStringLiteral("several choices are right by the rules: %1")
+                                   .arg(matching.join(QStringLiteral(", ")));
+        return result;
+    }
+    const Json* answer = json::find(item, "answer");
+    if (!answer || !answer->is_string() || json::toQString(*answer) != matching.front()) {
+        result.problem =
+            QStringLiteral("the keyed answer is not the right one (%1)").arg(matching.front());
+        return result;
+    }
+    result.proven = true;
+    result.answer = matching.front();
+    result.note = QStringLiteral("checker: %1; only choice %2 is right").arg(how, result.answer);
+    return result;
+}
+
 QString letter(int i) {
     return QString(QChar(u'A' + i));
 }

@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "json_read.h"
@@ -53,6 +56,13 @@ struct Check {
     QString problem;  // why the question is rejected
 };
 
+// A verdict that rejects the question for `problem`.
+inline Check rejected(const QString& problem) {
+    Check check;
+    check.problem = problem;
+    return check;
+}
+
 class Generator {
   public:
     virtual ~Generator() = default;
@@ -74,6 +84,30 @@ inline bool reasonable(long long n) {
 
 // Throws std::invalid_argument unless the request asks for at least two choices.
 void requireChoices(const Request& request);
+
+// A wrong answer and why it is wrong ("is one too many").
+using Distractor = std::pair<long long, QString>;
+
+// The choices of a number question: the first fitting candidates (zero or more, not the answer,
+// not one that another fitting rule gives, no repeats), topped up with near misses, in random
+// places around the answer at its asked position. `complete` is false when too few were found.
+struct NumberChoices {
+    Json choices = Json::array();
+    Distractor tempting;  // the first wrong answer, for the explanation
+    bool complete = false;
+};
+NumberChoices numberChoices(const Request& request, long long answer,
+                            const std::vector<Distractor>& candidates,
+                            const std::set<long long>& predicted, Rng& rng);
+
+// The stem's text, or none.
+std::optional<QString> stemTextOf(const Json& item);
+
+// Checks the choices of a number question: distinct whole numbers of reasonable size, exactly
+// one of them `right`, and that one keyed as the answer. `how` says how rightness was decided
+// and begins the proof note.
+Check checkNumberChoices(const Json& item, const std::function<bool(long long)>& right,
+                         const QString& how);
 
 // The letter of choice i (0 is "A").
 QString letter(int i);

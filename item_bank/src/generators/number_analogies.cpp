@@ -186,38 +186,12 @@ Json NumberAnalogies::make(const Request& request) const {
                 predicted.insert(*y);
             }
         }
-        std::vector<std::pair<long long, QString>> wrong;
-        std::set<long long> used{answer};
-        for (const auto& [value, why] : m.distractors) {
-            if (value >= 0 && !used.contains(value) && !predicted.contains(value)) {
-                used.insert(value);
-                wrong.emplace_back(value, why);
-            }
-        }
-        for (long long extra : {answer + 2, answer - 2, answer + 10, answer - 10}) {
-            if (int(wrong.size()) >= request.choices - 1) {
-                break;
-            }
-            if (extra >= 0 && !used.contains(extra) && !predicted.contains(extra)) {
-                used.insert(extra);
-                wrong.emplace_back(extra, QStringLiteral("does not follow the rule"));
-            }
-        }
-        if (int(wrong.size()) < request.choices - 1 && attempt < 50) {
+        const NumberChoices offered = numberChoices(request, answer, m.distractors, predicted, rng);
+        if (!offered.complete && attempt < 50) {
             continue;
         }
-        wrong.resize(std::size_t(request.choices - 1));
-        std::vector<std::pair<long long, QString>> order = wrong;
-        rng.shuffle(order);
-        order.insert(order.begin() +
-                         std::min<std::ptrdiff_t>(request.answerAt, std::ptrdiff_t(order.size())),
-                     {answer, QString()});
-        Json choices = Json::array();
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            choices.push_back(Json{{"id", json::toStd(letter(int(i)))},
-                                   {"text", std::to_string(order[i].first)}});
-        }
-        const auto& tempting = wrong.front();
+        const Json& choices = offered.choices;
+        const Distractor& tempting = offered.tempting;
         const QString explanation =
             QStringLiteral(
                 "%1 %2 %3 is %4, and %5 %3 is %6. So %7 %3 is %8. %9 %10, so it does "
@@ -249,79 +223,31 @@ Json NumberAnalogies::make(const Request& request) const {
 }
 
 Check NumberAnalogies::check(const Json& item) const {
-    Check result;
-    const Json* stem = json::find(item, "stem");
-    const Json* text = stem && stem->is_object() ? json::find(*stem, "text") : nullptr;
-    if (!text || !text->is_string()) {
-        result.problem = QStringLiteral("no stem text");
-        return result;
+    const std::optional<QString> text = stemTextOf(item);
+    if (!text) {
+        return rejected(QStringLiteral("no stem text"));
     }
     // The pairs are the bracketed part: [a → b] [c → d] [e → ?].
-    const QString shown = json::toQString(*text);
-    const std::vector<long long> values = numbersIn(shown.mid(shown.indexOf(u'[')));
+    const std::vector<long long> values = numbersIn(text->mid(text->indexOf(u'[')));
     if (values.size() != 5 || !std::all_of(values.begin(), values.end(), reasonable)) {
-        result.problem = QStringLiteral("the stem must show two pairs and one number");
-        return result;
+        return rejected(QStringLiteral("the stem must show two pairs and one number"));
     }
     const std::vector<NumberRule> rules = rulesFitting(values[0], values[1], values[2], values[3]);
     if (rules.empty()) {
-        result.problem = QStringLiteral("no rule of the library turns both pairs");
-        return result;
+        return rejected(QStringLiteral("no rule of the library turns both pairs"));
     }
     std::set<long long> predicted;
+    QStringList names;
     for (const NumberRule& rule : rules) {
         if (const auto y = rule(values[4])) {
             predicted.insert(*y);
         }
-    }
-    const Json* choices = json::find(item, "choices");
-    if (!choices || !choices->is_array()) {
-        result.problem = QStringLiteral("no choices");
-        return result;
-    }
-    std::set<long long> seen;
-    QStringList matching;
-    long long matched = 0;
-    for (const Json& choice : *choices) {
-        bool ok = false;
-        const Json label = choice.is_object() ? choice.value("text", Json()) : Json();
-        const long long value =
-            label.is_string() ? json::toQString(label).trimmed().toLongLong(&ok) : 0;
-        if (!ok || !reasonable(value) || !seen.insert(value).second) {
-            result.problem = QStringLiteral("choices must be distinct whole numbers");
-            return result;
-        }
-        if (predicted.contains(value)) {
-            matching.append(json::toQString(choice.value("id", Json(""))));
-            matched = value;
-        }
-    }
-    if (matching.size() != 1) {
-        result.problem = matching.isEmpty()
-                             ? QStringLiteral("no choice follows a fitting rule")
-                             : QStringLiteral("fitting rules pick different choices: %1")
-                                   .arg(matching.join(QStringLiteral(", ")));
-        return result;
-    }
-    const Json* answer = json::find(item, "answer");
-    if (!answer || !answer->is_string() || json::toQString(*answer) != matching.front()) {
-        result.problem = QStringLiteral("the keyed answer is not the one the rules give (%1)")
-                             .arg(matching.front());
-        return result;
-    }
-    QStringList names;
-    for (const NumberRule& rule : rules) {
         names.append(rule.name);
     }
-    result.proven = true;
-    result.answer = matching.front();
-    result.note = QStringLiteral(
-                      "checker: the library rules that turn both pairs (%1) give %2; "
-                      "only choice %3 has it")
-                      .arg(names.join(QStringLiteral(", ")))
-                      .arg(matched)
-                      .arg(result.answer);
-    return result;
+    return checkNumberChoices(
+        item, [&](long long value) { return predicted.contains(value); },
+        QStringLiteral("the library rules that turn both pairs (%1) give the answer")
+            .arg(names.join(QStringLiteral(", "))));
 }
 
 }  // namespace mindwick::generators

@@ -246,38 +246,12 @@ Json NumberPuzzles::make(const Request& request) const {
     Rng rng(request.seed);
     for (int attempt = 0;; ++attempt) {
         const Made m = puzzle(std::clamp(request.difficulty, 1, 5), rng);
-        std::vector<std::pair<long long, QString>> wrong;
-        std::set<long long> used{m.answer};
-        for (const auto& [value, why] : m.distractors) {
-            if (value >= 0 && !used.contains(value)) {
-                used.insert(value);
-                wrong.emplace_back(value, why);
-            }
-        }
-        for (long long extra : {m.answer + 2, m.answer - 2, m.answer + 3, m.answer + 10}) {
-            if (int(wrong.size()) >= request.choices - 1) {
-                break;
-            }
-            if (extra >= 0 && !used.contains(extra)) {
-                used.insert(extra);
-                wrong.emplace_back(extra, QStringLiteral("does not make both sides equal"));
-            }
-        }
-        if (int(wrong.size()) < request.choices - 1 && attempt < 50) {
+        const NumberChoices offered = numberChoices(request, m.answer, m.distractors, {}, rng);
+        if (!offered.complete && attempt < 50) {
             continue;
         }
-        wrong.resize(std::size_t(request.choices - 1));
-        std::vector<std::pair<long long, QString>> order = wrong;
-        rng.shuffle(order);
-        order.insert(order.begin() +
-                         std::min<std::ptrdiff_t>(request.answerAt, std::ptrdiff_t(order.size())),
-                     {m.answer, QString()});
-        Json choices = Json::array();
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            choices.push_back(Json{{"id", json::toStd(letter(int(i)))},
-                                   {"text", std::to_string(order[i].first)}});
-        }
-        const auto& tempting = wrong.front();
+        const Json& choices = offered.choices;
+        const Distractor& tempting = offered.tempting;
         const QString explanation =
             QStringLiteral(
                 "Both sides must come out the same. %1 %2 %3, so it does not fit. "
@@ -300,14 +274,13 @@ Json NumberPuzzles::make(const Request& request) const {
 
 Check NumberPuzzles::check(const Json& item) const {
     Check result;
-    const Json* stem = json::find(item, "stem");
-    const Json* text = stem && stem->is_object() ? json::find(*stem, "text") : nullptr;
-    if (!text || !text->is_string()) {
+    const std::optional<QString> text = stemTextOf(item);
+    if (!text) {
         result.problem = QStringLiteral("no stem text");
         return result;
     }
     // "[If ■ = ..., ]which number makes both sides the same? {equation}"
-    const QString shown = json::toQString(*text);
+    const QString& shown = *text;
     const qsizetype mark = shown.indexOf(QStringLiteral("same? "));
     if (mark < 0) {
         result.problem = QStringLiteral("the stem must end in an equation");
@@ -323,46 +296,9 @@ Check NumberPuzzles::check(const Json& item) const {
             return result;
         }
     }
-    const Json* choices = json::find(item, "choices");
-    if (!choices || !choices->is_array()) {
-        result.problem = QStringLiteral("no choices");
-        return result;
-    }
-    std::set<long long> seen;
-    QStringList matching;
-    for (const Json& choice : *choices) {
-        bool ok = false;
-        const Json label = choice.is_object() ? choice.value("text", Json()) : Json();
-        const long long value =
-            label.is_string() ? json::toQString(label).trimmed().toLongLong(&ok) : 0;
-        if (!ok || !reasonable(value) || !seen.insert(value).second) {
-            result.problem = QStringLiteral("choices must be distinct whole numbers");
-            return result;
-        }
-        if (holds(equation, value, symbol)) {
-            matching.append(json::toQString(choice.value("id", Json(""))));
-        }
-    }
-    if (matching.size() != 1) {
-        result.problem = matching.isEmpty()
-                             ? QStringLiteral("no choice makes both sides equal")
-                             : QStringLiteral("several choices make both sides equal: %1")
-                                   .arg(matching.join(QStringLiteral(", ")));
-        return result;
-    }
-    const Json* answer = json::find(item, "answer");
-    if (!answer || !answer->is_string() || json::toQString(*answer) != matching.front()) {
-        result.problem = QStringLiteral("the keyed answer is not the one that balances (%1)")
-                             .arg(matching.front());
-        return result;
-    }
-    result.proven = true;
-    result.answer = matching.front();
-    result.note = QStringLiteral(
-                      "checker: put every choice in place of ? and worked out both "
-                      "sides; only choice %1 makes them equal")
-                      .arg(result.answer);
-    return result;
+    return checkNumberChoices(
+        item, [&](long long value) { return holds(equation, value, symbol); },
+        QStringLiteral("put every choice in place of ? and worked out both sides"));
 }
 
 }  // namespace mindwick::generators

@@ -205,15 +205,6 @@ Made series(int difficulty, Rng& rng) {
     return m;
 }
 
-std::optional<long long> integerOf(const Json& value) {
-    if (!value.is_string()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const long long n = json::toQString(value).trimmed().toLongLong(&ok);
-    return ok ? std::optional(n) : std::nullopt;
-}
-
 }  // namespace
 
 std::vector<SeriesRule> fittingRules(const std::vector<long long>& terms) {
@@ -309,40 +300,14 @@ Json NumberSeries::make(const Request& request) const {
         for (const SeriesRule& r : rules) {
             predicted.insert(r.next);
         }
-        std::vector<std::pair<long long, QString>> wrong;
-        std::set<long long> used{m.answer};
-        for (const auto& [value, why] : m.distractors) {
-            if (value >= 0 && !used.contains(value) && !predicted.contains(value)) {
-                used.insert(value);
-                wrong.emplace_back(value, why);
-            }
-        }
-        for (long long extra : {m.answer + 2, m.answer - 2, m.answer + 10, m.answer - 10}) {
-            if (int(wrong.size()) >= request.choices - 1) {
-                break;
-            }
-            if (extra >= 0 && !used.contains(extra) && !predicted.contains(extra)) {
-                used.insert(extra);
-                wrong.emplace_back(extra, QStringLiteral("does not follow the rule"));
-            }
-        }
-        if (int(wrong.size()) < request.choices - 1 && attempt < 50) {
+        const NumberChoices offered =
+            numberChoices(request, m.answer, m.distractors, predicted, rng);
+        if (!offered.complete && attempt < 50) {
             continue;
         }
-        wrong.resize(std::size_t(request.choices - 1));
-        // The wrong answers in random places around the right one.
-        std::vector<std::pair<long long, QString>> order = wrong;
-        rng.shuffle(order);
-        order.insert(order.begin() +
-                         std::min<std::ptrdiff_t>(request.answerAt, std::ptrdiff_t(order.size())),
-                     {m.answer, QString()});
-        Json choices = Json::array();
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            choices.push_back(Json{{"id", json::toStd(letter(int(i)))},
-                                   {"text", std::to_string(order[i].first)}});
-        }
+        const Json& choices = offered.choices;
         // Rule, working, one tempting wrong answer, and the letter.
-        const auto& tempting = wrong.front();
+        const Distractor& tempting = offered.tempting;
         const QString explanation = QStringLiteral(
                                         "%1 %2 %3 %4, so it does not fit. That is "
                                         "answer %5.")
@@ -359,75 +324,32 @@ Json NumberSeries::make(const Request& request) const {
 }
 
 Check NumberSeries::check(const Json& item) const {
-    Check c;
-    const Json* stem = json::find(item, "stem");
-    const Json* text = stem && stem->is_object() ? json::find(*stem, "text") : nullptr;
-    if (!text || !text->is_string()) {
-        c.problem = QStringLiteral("no stem text");
-        return c;
+    const std::optional<QString> text = stemTextOf(item);
+    if (!text) {
+        return rejected(QStringLiteral("no stem text"));
     }
     std::vector<long long> terms;
     static const QRegularExpression number(QStringLiteral("-?\\d+"));
-    for (const auto& match : number.globalMatch(json::toQString(*text))) {
+    for (const auto& match : number.globalMatch(*text)) {
         terms.push_back(match.captured().toLongLong());
     }
     if (!std::all_of(terms.begin(), terms.end(), reasonable)) {
-        c.problem = QStringLiteral("numbers out of range");
-        return c;
+        return rejected(QStringLiteral("numbers out of range"));
     }
     const std::vector<SeriesRule> rules = fittingRules(terms);
     if (rules.empty()) {
-        c.problem = QStringLiteral("no rule of the series library fits the terms");
-        return c;
+        return rejected(QStringLiteral("no rule of the series library fits the terms"));
     }
-    const Json* choices = json::find(item, "choices");
-    if (!choices || !choices->is_array()) {
-        c.problem = QStringLiteral("no choices");
-        return c;
-    }
-    std::set<long long> seen;
-    QStringList matching;
-    std::set<long long> matchedValues;
-    for (const Json& choice : *choices) {
-        const std::optional<long long> value =
-            choice.is_object() ? integerOf(choice.value("text", Json())) : std::nullopt;
-        if (!value || !reasonable(*value) || !seen.insert(*value).second) {
-            c.problem = QStringLiteral("choices must be distinct whole numbers");
-            return c;
-        }
-        for (const SeriesRule& rule : rules) {
-            if (rule.next == *value) {
-                matching.append(json::toQString(choice.value("id", Json(""))));
-                matchedValues.insert(*value);
-                break;
-            }
-        }
-    }
-    if (matching.size() != 1) {
-        c.problem = matching.isEmpty() ? QStringLiteral("no choice follows a fitting rule")
-                                       : QStringLiteral("fitting rules pick different choices: %1")
-                                             .arg(matching.join(QStringLiteral(", ")));
-        return c;
-    }
-    const Json* answer = json::find(item, "answer");
-    if (!answer || !answer->is_string() || json::toQString(*answer) != matching.front()) {
-        c.problem = QStringLiteral("the keyed answer is not the one the rules give (%1)")
-                        .arg(matching.front());
-        return c;
-    }
+    std::set<long long> predicted;
     QStringList names;
     for (const SeriesRule& rule : rules) {
+        predicted.insert(rule.next);
         names.append(rule.name);
     }
-    c.proven = true;
-    c.answer = matching.front();
-    c.note = QStringLiteral(
-                 "checker: the library rules that fit the terms (%1) give %2; only "
-                 "choice %3 has it")
-                 .arg(names.join(QStringLiteral(", ")))
-                 .arg(*matchedValues.begin())
-                 .arg(c.answer);
-    return c;
+    return checkNumberChoices(
+        item, [&](long long value) { return predicted.contains(value); },
+        QStringLiteral("the library rules that fit the terms (%1) give the next term")
+            .arg(names.join(QStringLiteral(", "))));
 }
 
 }  // namespace mindwick::generators

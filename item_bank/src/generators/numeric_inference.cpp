@@ -150,44 +150,24 @@ Json NumericInference::make(const Request& request) const {
         for (const PairRule& rule : pairRulesFitting(examples)) {
             predicted.insert(rule.apply(a, b));
         }
-        const std::vector<std::pair<long long, QString>> candidates{
+        const std::vector<Distractor> candidates{
             {a + b, QStringLiteral("only adds the two numbers")},
             {a * b, QStringLiteral("only multiplies the two numbers")},
             {answer + 1, QStringLiteral("is one too many")},
             {answer - 1, QStringLiteral("is one too few")},
             {std::abs(a - b), QStringLiteral("takes one number from the other")},
             {answer + 2, QStringLiteral("is two too many")}};
-        std::vector<std::pair<long long, QString>> wrong;
-        std::set<long long> used{answer};
-        for (const auto& [value, why] : candidates) {
-            if (int(wrong.size()) < request.choices - 1 && value >= 0 && !used.contains(value) &&
-                !predicted.contains(value)) {
-                used.insert(value);
-                wrong.emplace_back(value, why);
-            }
+        const NumberChoices offered = numberChoices(request, answer, candidates, predicted, rng);
+        if ((!offered.complete || predicted.size() != 1) && attempt < 50) {
+            continue;
         }
-        if (int(wrong.size()) < request.choices - 1 || predicted.size() != 1) {
-            if (attempt < 50) {
-                continue;
-            }
-        }
-        std::vector<std::pair<long long, QString>> order = wrong;
-        rng.shuffle(order);
-        order.insert(order.begin() +
-                         std::min<std::ptrdiff_t>(request.answerAt, std::ptrdiff_t(order.size())),
-                     {answer, QString()});
-        Json choices = Json::array();
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            choices.push_back(Json{{"id", json::toStd(letter(int(i)))},
-                                   {"text", std::to_string(order[i].first)}});
-        }
+        const Json& choices = offered.choices;
         QStringList groups;
         for (const auto& e : examples) {
             groups.append(QStringLiteral("(%1, %2 \u2192 %3)").arg(e[0]).arg(e[1]).arg(e[2]));
         }
         groups.append(QStringLiteral("(%1, %2 \u2192 ?)").arg(a).arg(b));
-        const auto& tempting =
-            wrong.empty() ? std::pair<long long, QString>{answer, QString()} : wrong.front();
+        const Distractor& tempting = offered.tempting;
         const QString explanation =
             QStringLiteral(
                 "%1 Check it on the first group: %2 and %3 give %4. So %5 and %6 give "
@@ -215,16 +195,15 @@ Json NumericInference::make(const Request& request) const {
 
 Check NumericInference::check(const Json& item) const {
     Check result;
-    const Json* stem = json::find(item, "stem");
-    const Json* text = stem && stem->is_object() ? json::find(*stem, "text") : nullptr;
-    if (!text || !text->is_string()) {
+    const std::optional<QString> text = stemTextOf(item);
+    if (!text) {
         result.problem = QStringLiteral("no stem text");
         return result;
     }
     static const QRegularExpression done(
         QStringLiteral("\\((-?\\d+), (-?\\d+) \u2192 (-?\\d+)\\)"));
     static const QRegularExpression open(QStringLiteral("\\((\\d+), (\\d+) \u2192 \\?\\)"));
-    const QString shown = json::toQString(*text);
+    const QString& shown = *text;
     std::vector<std::array<long long, 3>> examples;
     for (const auto& match : done.globalMatch(shown)) {
         examples.push_back({match.captured(1).toLongLong(), match.captured(2).toLongLong(),
@@ -247,54 +226,16 @@ Check NumericInference::check(const Json& item) const {
         return result;
     }
     std::set<long long> predicted;
+    QStringList names;
     for (const PairRule& rule : rules) {
         predicted.insert(
             rule.apply(question.captured(1).toLongLong(), question.captured(2).toLongLong()));
-    }
-    const Json* choices = json::find(item, "choices");
-    if (!choices || !choices->is_array()) {
-        result.problem = QStringLiteral("no choices");
-        return result;
-    }
-    std::set<long long> seen;
-    QStringList matching;
-    for (const Json& choice : *choices) {
-        bool ok = false;
-        const Json label = choice.is_object() ? choice.value("text", Json()) : Json();
-        const long long value =
-            label.is_string() ? json::toQString(label).trimmed().toLongLong(&ok) : 0;
-        if (!ok || !reasonable(value) || !seen.insert(value).second) {
-            result.problem = QStringLiteral("choices must be distinct whole numbers");
-            return result;
-        }
-        if (predicted.contains(value)) {
-            matching.append(json::toQString(choice.value("id", Json(""))));
-        }
-    }
-    if (matching.size() != 1) {
-        result.problem = matching.isEmpty()
-                             ? QStringLiteral("no choice follows a fitting rule")
-                             : QStringLiteral("fitting rules pick different choices: %1")
-                                   .arg(matching.join(QStringLiteral(", ")));
-        return result;
-    }
-    const Json* answer = json::find(item, "answer");
-    if (!answer || !answer->is_string() || json::toQString(*answer) != matching.front()) {
-        result.problem = QStringLiteral("the keyed answer is not the one the rules give (%1)")
-                             .arg(matching.front());
-        return result;
-    }
-    QStringList names;
-    for (const PairRule& rule : rules) {
         names.append(rule.name);
     }
-    result.proven = true;
-    result.answer = matching.front();
-    result.note = QStringLiteral(
-                      "checker: the library rules that fit every group (%1) agree; "
-                      "only choice %2 follows them")
-                      .arg(names.join(QStringLiteral("; ")), result.answer);
-    return result;
+    return checkNumberChoices(
+        item, [&](long long value) { return predicted.contains(value); },
+        QStringLiteral("the library rules that fit every group (%1) give the answer")
+            .arg(names.join(QStringLiteral("; "))));
 }
 
 }  // namespace mindwick::generators
