@@ -48,8 +48,8 @@ std::vector<double> playRound(ScreenHarness& harness, const QString& section, in
     QMetaObject::invokeMethod(root, "open", Q_ARG(QVariant, section), Q_ARG(QVariant, count));
     std::vector<double> times;
     for (int i = 0; i < count; ++i) {
-        // Wait for the question and its entrance to settle.
-        QTest::qWait(150);
+        // A child looks at a question for a while before answering; half a second is quick.
+        QTest::qWait(500);
         QQuickItem* choice = harness.find(QStringLiteral("choice-B"));
         if (!choice) {
             std::fprintf(stderr, "no choice B on question %d\n", i + 1);
