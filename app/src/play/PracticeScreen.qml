@@ -222,6 +222,19 @@ Rectangle {
                 height: width
                 source: Theme.icon("lightbulb", "#F2A33A", true)
             }
+            // The next key's icons.
+            Image {
+                sourceSize: Qt.size(width, height)
+                width: screen.young ? 28 : 22
+                height: width
+                source: Theme.icon("arrow_forward", Theme.colors.onPrimary, true)
+            }
+            Image {
+                sourceSize: Qt.size(width, height)
+                width: screen.young ? 28 : 22
+                height: width
+                source: Theme.icon("trophy", Theme.colors.onPrimary, true)
+            }
             // The marks of the choice cards.
             Image { sourceSize: Qt.size(20, 20); source: Theme.icon("check_circle", "#2E7D4F", true) }
             Image { sourceSize: Qt.size(20, 20); source: Theme.icon("cancel", "#C2410C", true) }
