@@ -12,14 +12,14 @@ using namespace mindwick::testing;
 
 namespace {
 
-// Ada (grade 3) with the packaged cogat-l9: "verbal_analogies" of five questions whose answer
+// Ada (grade 3) with the packaged cogat-l9: "verbal_analogies" of `count` questions whose answer
 // is A, for readers or not.
 struct Household {
     StateFixture fixture;
     AppState* state = nullptr;
 
-    explicit Household(bool reader) {
-        writeSectionPack(fixture.packFolder("cogat-l9"), "cogat-l9", 5, reader);
+    explicit Household(bool reader, int count = 5) {
+        writeSectionPack(fixture.packFolder("cogat-l9"), "cogat-l9", count, reader);
         state = &fixture.open({"cogat-l9"});
         const ChildProfile ada = fixture.addChild("Ada", "cogat", "3");
         testing::wait(state->choose(ada));
@@ -34,6 +34,18 @@ bool visible(const ScreenHarness& harness, const QString& key) {
 QString textOf(const ScreenHarness& harness, const QString& key) {
     QQuickItem* item = harness.find(key);
     return item ? item->property("text").toString() : QString();
+}
+
+// The program's shell over the household, with the section's directions open from home.
+bool openFromHome(ScreenHarness& harness, const Household& h) {
+    harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"), h.state);
+    if (!harness.load("import Mindwick\nMindwickApp { appState: fixtureState }\n") ||
+        !QTest::qWaitFor(
+            [&] { return harness.find(QStringLiteral("section-verbal_analogies")); }) ||
+        !harness.click(QStringLiteral("section-verbal_analogies"))) {
+        return false;
+    }
+    return QTest::qWaitFor([&] { return visible(harness, QStringLiteral("lets-start")); });
 }
 
 // Plays a whole round from the directions: right answers for the first `right` questions.
@@ -60,12 +72,7 @@ class TestPracticeScreen : public QObject {
     void aReaderPlaysARoundToTheScore() {
         Household h(true);
         ScreenHarness harness;
-        harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"),
-                                                            h.state);
-        QVERIFY(harness.load("import Mindwick\nMindwickApp { appState: fixtureState }\n"));
-        QTRY_VERIFY(harness.find(QStringLiteral("section-verbal_analogies")));
-        QVERIFY(harness.click(QStringLiteral("section-verbal_analogies")));
-        QTRY_VERIFY(visible(harness, QStringLiteral("lets-start")));
+        QVERIFY(openFromHome(harness, h));
         playRound(harness, 3);
         QTRY_VERIFY(visible(harness, QStringLiteral("score-line")));
         QCOMPARE(textOf(harness, QStringLiteral("score-line")), QStringLiteral("3 of 5 correct"));
@@ -88,12 +95,7 @@ class TestPracticeScreen : public QObject {
     void aYoungChildEarnsStars() {
         Household h(false);
         ScreenHarness harness;
-        harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"),
-                                                            h.state);
-        QVERIFY(harness.load("import Mindwick\nMindwickApp { appState: fixtureState }\n"));
-        QTRY_VERIFY(harness.find(QStringLiteral("section-verbal_analogies")));
-        QVERIFY(harness.click(QStringLiteral("section-verbal_analogies")));
-        QTRY_VERIFY(visible(harness, QStringLiteral("lets-start")));
+        QVERIFY(openFromHome(harness, h));
         playRound(harness, 2);
         QTRY_VERIFY(visible(harness, QStringLiteral("star-won-0")));
         QVERIFY(visible(harness, QStringLiteral("star-won-1")));
@@ -111,12 +113,7 @@ class TestPracticeScreen : public QObject {
     void theBeadsMoveOnTheAnswer() {
         Household h(true);
         ScreenHarness harness;
-        harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"),
-                                                            h.state);
-        QVERIFY(harness.load("import Mindwick\nMindwickApp { appState: fixtureState }\n"));
-        QTRY_VERIFY(harness.find(QStringLiteral("section-verbal_analogies")));
-        QVERIFY(harness.click(QStringLiteral("section-verbal_analogies")));
-        QTRY_VERIFY(visible(harness, QStringLiteral("lets-start")));
+        QVERIFY(openFromHome(harness, h));
         QVERIFY(harness.click(QStringLiteral("lets-start")));
         QTRY_VERIFY(harness.find(QStringLiteral("bead-0")));
         QVERIFY(!harness.find(QStringLiteral("bead-0"))->property("filled").toBool());
@@ -125,6 +122,31 @@ class TestPracticeScreen : public QObject {
         QTRY_VERIFY(harness.find(QStringLiteral("bead-0"))->property("filled").toBool());
         QVERIFY(!harness.find(QStringLiteral("bead-1"))->property("filled").toBool());
         QVERIFY(!visible(harness, QStringLiteral("hint")));  // gone once answered
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
+    void beadsUpToTwelveThenATube_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("12 beads") << 12;
+        QTest::newRow("13: a tube") << 13;
+    }
+    void beadsUpToTwelveThenATube() {
+        QFETCH(int, length);
+        Household h(true, 13);
+        ScreenHarness harness;
+        harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"),
+                                                            h.state);
+        QVERIFY(harness.load(
+            "import QtQuick\nimport Mindwick\nItem {\n"
+            "  Binding { target: AppScope; property: \"state\"; value: fixtureState }\n"
+            "  PracticeScreen { anchors.fill: parent; session: "
+            "PracticeStarter.section(fixtureState, \"verbal_analogies\", " +
+            QByteArray::number(length) + ", true) }\n}\n"));
+        QTRY_COMPARE(textOf(harness, QStringLiteral("position")),
+                     QStringLiteral("1 of %1").arg(length));
+        QCOMPARE(visible(harness, QStringLiteral("beads-tube")), length > 12);
+        QCOMPARE(harness.find(QStringLiteral("bead-11")) != nullptr, length <= 12);
+        QVERIFY(!harness.find(QStringLiteral("bead-12")));
         QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 };
