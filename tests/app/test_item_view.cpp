@@ -256,6 +256,34 @@ class TestItemView : public QObject {
         QCOMPARE(face.textHidden(), hidden);
     }
 
+    void marks_data() {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<bool>("reveal");
+        QTest::addColumn<QStringList>("marks");  // of A, B, C
+        QTest::newRow("no pick") << "" << true << QStringList{"none", "none", "none"};
+        QTest::newRow("right pick revealed") << "A" << true << QStringList{"right", "none", "none"};
+        QTest::newRow("wrong pick revealed")
+            << "B" << true << QStringList{"right", "wrong", "none"};
+        QTest::newRow("a test's pick") << "C" << false << QStringList{"none", "none", "picked"};
+    }
+    void marks() {
+        QFETCH(QString, picked);
+        QFETCH(bool, reveal);
+        QFETCH(QStringList, marks);
+        StateFixture fixture;
+        writePicturePack(fixture.packFolder(kSlug), kSlug, true);
+        const PackPtr pack =
+            ContentPack::read(std::make_shared<FilePackSource>(fixture.packFolder(kSlug)));
+        ItemFace face;
+        face.setPackKey(PackImages::keyOf(pack));
+        face.setItemId(QStringLiteral("figure_matrices-1"));  // answer A
+        QStringList got;
+        for (const QString& id : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+            got.append(face.markOf(id, picked, reveal));
+        }
+        QCOMPARE(got, marks);
+    }
+
     void blackAndWhiteKeepsAlphaAndWeighsChannels() {
         QImage image(2, 1, QImage::Format_ARGB32);
         image.setPixel(0, 0, qRgba(200, 100, 50, 255));

@@ -52,13 +52,6 @@ Flickable {
         return toCentre.times(perspective).times(turn).times(back)
     }
 
-    function markOf(choiceId) {
-        if (picked === "")
-            return "none"
-        if (reveal)
-            return choiceId === face.answer ? "right" : choiceId === picked ? "wrong" : "none"
-        return choiceId === picked ? "picked" : "none"
-    }
 
     Column {
         id: body
@@ -175,7 +168,7 @@ Flickable {
                     factor: view.factor
                     photos: view.face.photos
                     blackAndWhite: view.face.blackAndWhite
-                    mark: view.markOf(modelData.id)
+                    mark: view.face.valid ? view.face.markOf(modelData.id, view.picked, view.reveal) : "none"
                     // The first pick is final once the answer is revealed: the card stays raised
                     // on its coloured edge but no longer sinks or answers.
                     pressable: !view.readOnly && !view.revealed

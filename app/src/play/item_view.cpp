@@ -337,6 +337,18 @@ QVariant ItemFace::answerPicture() const {
     return {};
 }
 
+QString ItemFace::markOf(const QString& choiceId, const QString& picked, bool reveal) const {
+    if (picked.isEmpty()) {
+        return QStringLiteral("none");
+    }
+    if (reveal) {
+        return choiceId == answer() ? QStringLiteral("right")
+               : choiceId == picked ? QStringLiteral("wrong")
+                                    : QStringLiteral("none");
+    }
+    return choiceId == picked ? QStringLiteral("picked") : QStringLiteral("none");
+}
+
 double ItemFace::scaleFor(double width, double height, double windowSide, int choices,
                           double stemWidth) const {
     return itemScale(width, height, choices, windowSide >= 600, stemWidth);

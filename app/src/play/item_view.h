@@ -134,6 +134,10 @@ class ItemFace : public QObject {
     bool photos() const { return m_photos; }
     bool blackAndWhite() const { return m_style == PictureStyle::testDay; }
 
+    // A choice card's mark: "none", "picked", "right" or "wrong". Without a pick nothing is
+    // marked; revealed, the right answer and a wrong pick are; otherwise the pick is.
+    Q_INVOKABLE QString markOf(const QString& choiceId, const QString& picked, bool reveal) const;
+
     // The scale of every picture and card in a view of this size on a window whose shorter
     // side is `windowSide`, for `choices` cards and a stem of natural width `stemWidth` (passed
     // in so that QML bindings follow the question).
