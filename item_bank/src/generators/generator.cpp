@@ -58,6 +58,32 @@ NumberChoices numberChoices(const Request& request, long long answer,
     return result;
 }
 
+Json provenNumberQuestion(const Generator& generator, const Request& request,
+                          const std::function<std::optional<NumberDraft>(Rng&)>& draw) {
+    requireChoices(request);
+    Rng rng(request.seed);
+    for (int attempt = 0, draws = 0;; ++draws) {
+        const std::optional<NumberDraft> draft = draw(rng);
+        if (!draft) {
+            if (draws > 10000) {
+                throw std::runtime_error("no usable question could be drawn");
+            }
+            continue;
+        }
+        const NumberChoices offered =
+            numberChoices(request, draft->answer, draft->candidates, draft->predicted, rng);
+        if (!offered.complete && attempt++ < 50) {
+            continue;
+        }
+        Json item = itemRecord(generator, request, draft->stem, offered.choices,
+                               draft->explain(offered.tempting));
+        review(item, generator.check(item));
+        if (item["review"]["status"] == "approved" || attempt++ >= 50) {
+            return item;
+        }
+    }
+}
+
 std::optional<QString> stemTextOf(const Json& item) {
     const Json* stem = item.is_object() ? json::find(item, "stem") : nullptr;
     const Json* text = stem && stem->is_object() ? json::find(*stem, "text") : nullptr;

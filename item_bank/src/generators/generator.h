@@ -100,6 +100,22 @@ NumberChoices numberChoices(const Request& request, long long answer,
                             const std::vector<Distractor>& candidates,
                             const std::set<long long>& predicted, Rng& rng);
 
+// One drawn number question before its choices are made: what it shows, its answer, wrong
+// answers to offer, the values other fitting rules would give (never offered), and its
+// explanation given the tempting wrong answer that was offered.
+struct NumberDraft {
+    QString stem;
+    long long answer = 0;
+    std::vector<Distractor> candidates;
+    std::set<long long> predicted;
+    std::function<QString(const Distractor& tempting)> explain;
+};
+
+// Draws drafts (none: draw again, e.g. a number below zero) until the generator's own checker
+// proves one; after 50 tries the last is kept as a draft for people to look at.
+Json provenNumberQuestion(const Generator& generator, const Request& request,
+                          const std::function<std::optional<NumberDraft>(Rng&)>& draw);
+
 // The stem's text, or none.
 std::optional<QString> stemTextOf(const Json& item);
 

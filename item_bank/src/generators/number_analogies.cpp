@@ -166,9 +166,7 @@ std::vector<NumberRule> rulesFitting(long long a, long long b, long long c, long
 }
 
 Json NumberAnalogies::make(const Request& request) const {
-    requireChoices(request);
-    Rng rng(request.seed);
-    for (int attempt = 0;; ++attempt) {
+    return provenNumberQuestion(*this, request, [&](Rng& rng) -> std::optional<NumberDraft> {
         const Made m = analogy(std::clamp(request.difficulty, 1, 5), rng);
         const long long a = m.inputs[0];
         const long long c = m.inputs[1];
@@ -178,24 +176,29 @@ Json NumberAnalogies::make(const Request& request) const {
         const long long answer = *m.rule(e);
         // Children meet whole numbers of zero and up only.
         if (std::min({b, d, answer}) < 0) {
-            continue;
+            return std::nullopt;
         }
-        std::set<long long> predicted;
+        NumberDraft draft{.stem = QStringLiteral("Which number goes with %1 the way the others go "
+                                                 "together? [%2 \u2192 %3]  [%4 \u2192 %5]  "
+                                                 "[%1 \u2192 ?]")
+                                      .arg(e)
+                                      .arg(a)
+                                      .arg(b)
+                                      .arg(c)
+                                      .arg(d),
+                          .answer = answer,
+                          .candidates = m.distractors,
+                          .predicted = {},
+                          .explain = {}};
         for (const NumberRule& rule : rulesFitting(a, b, c, d)) {
             if (const auto y = rule(e)) {
-                predicted.insert(*y);
+                draft.predicted.insert(*y);
             }
         }
-        const NumberChoices offered = numberChoices(request, answer, m.distractors, predicted, rng);
-        if (!offered.complete && attempt < 50) {
-            continue;
-        }
-        const Json& choices = offered.choices;
-        const Distractor& tempting = offered.tempting;
-        const QString explanation =
-            QStringLiteral(
-                "%1 %2 %3 is %4, and %5 %3 is %6. So %7 %3 is %8. %9 %10, so it does "
-                "not fit. That is answer %11.")
+        draft.explain = [=, &request](const Distractor& tempting) {
+            return QStringLiteral(
+                       "%1 %2 %3 is %4, and %5 %3 is %6. So %7 %3 is %8. %9 %10, so it does "
+                       "not fit. That is answer %11.")
                 .arg(m.says)
                 .arg(a)
                 .arg(m.does)
@@ -206,20 +209,9 @@ Json NumberAnalogies::make(const Request& request) const {
                 .arg(answer)
                 .arg(tempting.first)
                 .arg(tempting.second, letter(request.answerAt));
-        const QString stem = QStringLiteral(
-                                 "Which number goes with %1 the way the others go "
-                                 "together? [%2 \u2192 %3]  [%4 \u2192 %5]  [%1 \u2192 ?]")
-                                 .arg(e)
-                                 .arg(a)
-                                 .arg(b)
-                                 .arg(c)
-                                 .arg(d);
-        Json item = itemRecord(*this, request, stem, choices, explanation);
-        review(item, check(item));
-        if (item["review"]["status"] == "approved" || attempt >= 50) {
-            return item;
-        }
-    }
+        };
+        return draft;
+    });
 }
 
 Check NumberAnalogies::check(const Json& item) const {

@@ -242,34 +242,28 @@ std::optional<long long> evaluate(const QString& expression) {
 }
 
 Json NumberPuzzles::make(const Request& request) const {
-    requireChoices(request);
-    Rng rng(request.seed);
-    for (int attempt = 0;; ++attempt) {
+    return provenNumberQuestion(*this, request, [&](Rng& rng) {
         const Made m = puzzle(std::clamp(request.difficulty, 1, 5), rng);
-        const NumberChoices offered = numberChoices(request, m.answer, m.distractors, {}, rng);
-        if (!offered.complete && attempt < 50) {
-            continue;
-        }
-        const Json& choices = offered.choices;
-        const Distractor& tempting = offered.tempting;
-        const QString explanation =
-            QStringLiteral(
-                "Both sides must come out the same. %1 %2 %3, so it does not fit. "
-                "That is answer %4.")
-                .arg(m.working)
+        NumberDraft draft{
+            .stem =
+                m.given.isEmpty()
+                    ? QStringLiteral("Which number makes both sides the same? %1").arg(m.equation)
+                    : QStringLiteral("If %1, which number makes both sides the same? %2")
+                          .arg(m.given, m.equation),
+            .answer = m.answer,
+            .candidates = m.distractors,
+            .predicted = {},
+            .explain = {}};
+        draft.explain = [working = m.working, &request](const Distractor& tempting) {
+            return QStringLiteral(
+                       "Both sides must come out the same. %1 %2 %3, so it does not "
+                       "fit. That is answer %4.")
+                .arg(working)
                 .arg(tempting.first)
                 .arg(tempting.second, letter(request.answerAt));
-        const QString stem =
-            m.given.isEmpty()
-                ? QStringLiteral("Which number makes both sides the same? %1").arg(m.equation)
-                : QStringLiteral("If %1, which number makes both sides the same? %2")
-                      .arg(m.given, m.equation);
-        Json item = itemRecord(*this, request, stem, choices, explanation);
-        review(item, check(item));
-        if (item["review"]["status"] == "approved" || attempt >= 50) {
-            return item;
-        }
-    }
+        };
+        return std::optional(draft);
+    });
 }
 
 Check NumberPuzzles::check(const Json& item) const {

@@ -289,38 +289,26 @@ std::vector<SeriesRule> fittingRules(const std::vector<long long>& terms) {
 }
 
 Json NumberSeries::make(const Request& request) const {
-    requireChoices(request);
-    Rng rng(request.seed);
-    // Draw until the checker accepts: a few series are ambiguous (a small doubling series is
-    // also a growing one) or run out of distinct wrong answers.
-    for (int attempt = 0;; ++attempt) {
+    // A few series are ambiguous (a small doubling series is also a growing one) or run out of
+    // distinct wrong answers: those are drawn again.
+    return provenNumberQuestion(*this, request, [&](Rng& rng) {
         const Made m = series(std::clamp(request.difficulty, 1, 5), rng);
-        const std::vector<SeriesRule> rules = fittingRules(m.terms);
-        std::set<long long> predicted;
-        for (const SeriesRule& r : rules) {
-            predicted.insert(r.next);
+        NumberDraft d{.stem = QStringLiteral("Which number comes next? %1, ?").arg(listOf(m.terms)),
+                      .answer = m.answer,
+                      .candidates = m.distractors,
+                      .predicted = {},
+                      .explain = {}};
+        for (const SeriesRule& r : fittingRules(m.terms)) {
+            d.predicted.insert(r.next);
         }
-        const NumberChoices offered =
-            numberChoices(request, m.answer, m.distractors, predicted, rng);
-        if (!offered.complete && attempt < 50) {
-            continue;
-        }
-        const Json& choices = offered.choices;
         // Rule, working, one tempting wrong answer, and the letter.
-        const Distractor& tempting = offered.tempting;
-        const QString explanation = QStringLiteral(
-                                        "%1 %2 %3 %4, so it does not fit. That is "
-                                        "answer %5.")
-                                        .arg(m.rule, m.working, QString::number(tempting.first),
-                                             tempting.second, letter(request.answerAt));
-        Json item = itemRecord(
-            *this, request, QStringLiteral("Which number comes next? %1, ?").arg(listOf(m.terms)),
-            choices, explanation);
-        review(item, check(item));
-        if (item["review"]["status"] == "approved" || attempt >= 50) {
-            return item;
-        }
-    }
+        d.explain = [m, &request](const Distractor& tempting) {
+            return QStringLiteral("%1 %2 %3 %4, so it does not fit. That is answer %5.")
+                .arg(m.rule, m.working, QString::number(tempting.first), tempting.second,
+                     letter(request.answerAt));
+        };
+        return std::optional(d);
+    });
 }
 
 Check NumberSeries::check(const Json& item) const {

@@ -129,9 +129,7 @@ std::vector<PairRule> pairRulesFitting(const std::vector<std::array<long long, 3
 }
 
 Json NumericInference::make(const Request& request) const {
-    requireChoices(request);
-    Rng rng(request.seed);
-    for (int attempt = 0;; ++attempt) {
+    return provenNumberQuestion(*this, request, [&](Rng& rng) -> std::optional<NumberDraft> {
         const Made m = inference(std::clamp(request.difficulty, 1, 5), rng);
         std::vector<std::array<long long, 3>> examples;
         for (int i = 0; i < 3; ++i) {
@@ -144,34 +142,38 @@ Json NumericInference::make(const Request& request) const {
         // Children meet whole numbers of zero and up only.
         if (answer < 0 ||
             std::any_of(examples.begin(), examples.end(), [](const auto& e) { return e[2] < 0; })) {
-            continue;
+            return std::nullopt;
         }
         std::set<long long> predicted;
         for (const PairRule& rule : pairRulesFitting(examples)) {
             predicted.insert(rule.apply(a, b));
         }
-        const std::vector<Distractor> candidates{
-            {a + b, QStringLiteral("only adds the two numbers")},
-            {a * b, QStringLiteral("only multiplies the two numbers")},
-            {answer + 1, QStringLiteral("is one too many")},
-            {answer - 1, QStringLiteral("is one too few")},
-            {std::abs(a - b), QStringLiteral("takes one number from the other")},
-            {answer + 2, QStringLiteral("is two too many")}};
-        const NumberChoices offered = numberChoices(request, answer, candidates, predicted, rng);
-        if ((!offered.complete || predicted.size() != 1) && attempt < 50) {
-            continue;
+        // Groups that other rules explain too are drawn again, even when their answers differ.
+        if (predicted.size() != 1) {
+            return std::nullopt;
         }
-        const Json& choices = offered.choices;
         QStringList groups;
         for (const auto& e : examples) {
             groups.append(QStringLiteral("(%1, %2 \u2192 %3)").arg(e[0]).arg(e[1]).arg(e[2]));
         }
         groups.append(QStringLiteral("(%1, %2 \u2192 ?)").arg(a).arg(b));
-        const Distractor& tempting = offered.tempting;
-        const QString explanation =
-            QStringLiteral(
-                "%1 Check it on the first group: %2 and %3 give %4. So %5 and %6 give "
-                "%7. %8 %9, so it does not fit. That is answer %10.")
+        NumberDraft draft{
+            .stem = QStringLiteral("The same rule works in every group. Which number "
+                                   "takes the place of the question mark? %1")
+                        .arg(groups.join(u' ')),
+            .answer = answer,
+            .candidates = {{a + b, QStringLiteral("only adds the two numbers")},
+                           {a * b, QStringLiteral("only multiplies the two numbers")},
+                           {answer + 1, QStringLiteral("is one too many")},
+                           {answer - 1, QStringLiteral("is one too few")},
+                           {std::abs(a - b), QStringLiteral("takes one number from the other")},
+                           {answer + 2, QStringLiteral("is two too many")}},
+            .predicted = predicted,
+            .explain = {}};
+        draft.explain = [=, &request](const Distractor& tempting) {
+            return QStringLiteral(
+                       "%1 Check it on the first group: %2 and %3 give %4. So %5 and %6 give "
+                       "%7. %8 %9, so it does not fit. That is answer %10.")
                 .arg(m.says)
                 .arg(examples[0][0])
                 .arg(examples[0][1])
@@ -181,16 +183,9 @@ Json NumericInference::make(const Request& request) const {
                 .arg(answer)
                 .arg(tempting.first)
                 .arg(tempting.second, letter(request.answerAt));
-        Json item = itemRecord(*this, request,
-                               QStringLiteral("The same rule works in every group. Which number "
-                                              "takes the place of the question mark? %1")
-                                   .arg(groups.join(u' ')),
-                               choices, explanation);
-        review(item, check(item));
-        if (item["review"]["status"] == "approved" || attempt >= 50) {
-            return item;
-        }
-    }
+        };
+        return draft;
+    });
 }
 
 Check NumericInference::check(const Json& item) const {
