@@ -466,6 +466,7 @@ QCoro::Task<void> sayWith(std::shared_ptr<ReadAloud> voice, QString text) {
 }  // namespace
 
 void AppState::say(const QString& text) {
+    ++m_readings;
     runInBackground(sayWith(voicePtr(), text), QStringLiteral("Reading aloud"));
 }
 
@@ -473,7 +474,12 @@ void AppState::autoSayLater(const QString& text) {
     runInBackground(autoSay(text), QStringLiteral("Reading aloud"));
 }
 
+void AppState::autoSayThenLater(const QString& first, const QString& then) {
+    runInBackground(autoSayThen(first, then), QStringLiteral("Reading aloud"));
+}
+
 void AppState::stopVoice() {
+    ++m_readings;
     runInBackground(stopAndRelease(voicePtr()), QStringLiteral("Stopping the voice"));
 }
 
@@ -493,8 +499,22 @@ QCoro::Task<void> AppState::autoSay(QString text) {
     if (!m_settings.readAloud || !m_settings.autoPlay || !canSay(text)) {
         co_return;
     }
+    ++m_readings;
     const std::shared_ptr<ReadAloud> voice = voicePtr();
     co_await voice->say(text);
+}
+
+QCoro::Task<void> AppState::autoSayThen(QString first, QString then) {
+    if (!m_settings.readAloud || !m_settings.autoPlay || !canSay(first)) {
+        co_return;
+    }
+    const quint64 mine = ++m_readings;
+    const std::shared_ptr<ReadAloud> voice = voicePtr();
+    co_await voice->say(first);
+    // Only when nothing else was read or stopped meanwhile.
+    if (m_readings == mine && !then.isEmpty()) {
+        co_await autoSay(then);
+    }
 }
 
 // For QML ---------------------------------------------------------------------------------------

@@ -150,6 +150,9 @@ class AppState : public QObject {
     Q_INVOKABLE bool canSay(const QString& text) const;
     // Reads `text` when reading aloud and auto-play are both on and the voice can say it.
     QCoro::Task<void> autoSay(QString text);
+    // `autoSay` of `first`, then of `then` once `first` has ended, unless another reading was
+    // started or the voice stopped in between (the feedback's phrase, then its explanation).
+    QCoro::Task<void> autoSayThen(QString first, QString then);
     // Makes a new current voice for the current pack and rate; the old one is stopped.
     void setVoice();
     // Makes the players of recorded clips; without one, packs' clips are not used.
@@ -161,6 +164,7 @@ class AppState : public QObject {
     Q_INVOKABLE void stopVoice();
     // `autoSay` without waiting: read only when reading aloud and auto-play are on.
     Q_INVOKABLE void autoSayLater(const QString& text);
+    Q_INVOKABLE void autoSayThenLater(const QString& first, const QString& then);
 
     // For screens: start an operation without waiting; a failure is logged.
     Q_INVOKABLE void chooseChild(const QString& id);
@@ -196,6 +200,9 @@ class AppState : public QObject {
     VoiceFactory m_voiceFactory;
     std::shared_ptr<platform::Connectivity> m_connectivity;
     Clock m_clock;
+    // Counts every reading started and every stop, so a follow-up reading knows whether it was
+    // overtaken.
+    quint64 m_readings = 0;
 
     Settings m_settings;
     std::vector<ChildProfile> m_children;

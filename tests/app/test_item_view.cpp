@@ -455,6 +455,56 @@ class TestItemView : public QObject {
         QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 
+    // Young children hear how their answer went; after a wrong one, the explanation follows
+    // the phrase unless another reading has started.
+    void feedbackSpeaksToYoungChildren_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("interrupted");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<bool>("explained");
+        QTest::newRow("right") << "A" << false << "That's right!" << false;
+        QTest::newRow("wrong") << "B" << false << "Good try! Let's see why." << true;
+        QTest::newRow("wrong, then another reading")
+            << "B" << true << "Good try! Let's see why." << false;
+    }
+    void feedbackSpeaksToYoungChildren() {
+        QFETCH(QString, choice);
+        QFETCH(bool, interrupted);
+        QFETCH(QString, phrase);
+        QFETCH(bool, explained);
+        auto speeches = std::make_shared<QList<FakeSpeech*>>();
+        StateFixture fixture([speeches](QString locale, double rate) {
+            auto speech = std::make_unique<FakeSpeech>();
+            speeches->append(speech.get());
+            return std::make_shared<DeviceReadAloud>(std::move(speech), locale, rate);
+        });
+        writePicturePack(fixture.packFolder(kSlug), kSlug, false);
+        AppState* state = &fixture.open({kSlug});
+        testing::wait(state->choose(fixture.addChild("Ada", "cogat", "3")));
+        ScreenHarness harness;
+        QVERIFY(openSection(harness, state, QStringLiteral("figure_matrices")));
+        const auto said = [&] {
+            QStringList all;
+            for (FakeSpeech* speech : *speeches) {
+                all += speech->spoken;
+            }
+            return all;
+        };
+        QTRY_VERIFY(visible(harness, QStringLiteral("choice-A")));
+        QVERIFY(harness.click(QStringLiteral("choice-") + choice));
+        QTRY_VERIFY(said().contains(speakable(phrase)));
+        if (interrupted) {
+            state->say(QStringLiteral("Which picture goes in the empty box?"));
+        }
+        for (FakeSpeech* speech : *speeches) {
+            speech->complete();  // the phrase (or the other reading) ends
+        }
+        // The explanation comes at once or not at all.
+        QTest::qWait(200);
+        QCOMPARE(said().filter(QStringLiteral("pictures change")).isEmpty(), !explained);
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
     void theMissingCellTurnsOverOnTheAnswerAndThePickIsFinal_data() {
         QTest::addColumn<bool>("calm");
         QTest::newRow("turning") << false;

@@ -258,7 +258,6 @@ Rectangle {
             readonly property bool correct: screen.session.wasRight
             readonly property string explanation: screen.session.explanation
             readonly property string phrase: correct ? "That's right!" : "Good try! Let's see why."
-            property bool waitingForPhrase: false
             objectName: "fb-" + screen.session.itemId
             width: parent ? parent.width : 0
             height: feedbackColumn.implicitHeight + 48
@@ -275,28 +274,16 @@ Rectangle {
                 duration: 320
                 easing.type: Easing.OutCubic
             }
-            // Speech, once, after the first frame, for children who do not read yet.
+            // Speech, once, after the first frame, for children who do not read yet: the
+            // phrase, and after a wrong answer the explanation (unless another reading starts).
             property bool spoken: false
             Connections {
                 target: feedback.spoken ? null : feedback.Window.window
                 function onFrameSwapped() {
                     feedback.spoken = true
-                    if (!screen.young || !AppScope.state)
-                        return
-                    feedback.waitingForPhrase = !feedback.correct && feedback.explanation !== ""
-                    AppScope.state.autoSayLater(feedback.phrase)
-                }
-            }
-            Connections {
-                // The explanation follows the phrase, unless another reading started meanwhile.
-                target: feedback.waitingForPhrase && AppScope.state ? AppScope.state.voice : null
-                function onSayingChanged() {
-                    const saying = AppScope.state.voice.saying
-                    if (saying === feedback.phrase)
-                        return
-                    feedback.waitingForPhrase = false
-                    if (saying === "")
-                        AppScope.state.autoSayLater(feedback.explanation)
+                    if (screen.young && AppScope.state)
+                        AppScope.state.autoSayThenLater(feedback.phrase,
+                                                        feedback.correct ? "" : feedback.explanation)
                 }
             }
             Column {
