@@ -59,15 +59,44 @@ struct Household {
 };
 
 // A practice screen over one section's only question, skipping the directions.
-bool openSection(ScreenHarness& harness, AppState* state, const QString& section,
-                 const QByteArray& size = "width: 1280; height: 720") {
+// A practice screen over a section (`length` 0: the child's round length), from its first
+// question or from the directions.
+bool openSection(ScreenHarness& harness, AppState* state, const QString& section, int length = 0,
+                 bool skipDirections = true) {
     harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"), state);
-    return harness.load("import QtQuick\nimport Mindwick\nItem {\n  " + size +
-                        "\n  Binding { target: AppScope; property: \"state\"; value: fixtureState }"
-                        "\n  PracticeScreen { anchors.fill: parent; session: "
-                        "PracticeStarter.section(fixtureState, \"" +
-                        section.toUtf8() + "\", 0, true) }\n}\n");
+    return harness.load(
+        "import QtQuick\nimport Mindwick\nItem {\n"
+        "  Binding { target: AppScope; property: \"state\"; value: fixtureState }"
+        "\n  PracticeScreen { anchors.fill: parent; session: "
+        "PracticeStarter.section(fixtureState, \"" +
+        section.toUtf8() + "\", " + QByteArray::number(length) + ", " +
+        (skipDirections ? "true" : "false") + ") }\n}\n");
 }
+
+// Ada with a young children's picture pack and a device voice over a fake speech engine that
+// records what it is asked to say.
+struct SpeakingHousehold {
+    std::shared_ptr<QList<FakeSpeech*>> speeches = std::make_shared<QList<FakeSpeech*>>();
+    StateFixture fixture{[speeches = speeches](QString locale, double rate) {
+        auto speech = std::make_unique<FakeSpeech>();
+        speeches->append(speech.get());
+        return std::make_shared<DeviceReadAloud>(std::move(speech), locale, rate);
+    }};
+    AppState* state = nullptr;
+
+    explicit SpeakingHousehold(int matrices = 1) {
+        writePicturePack(fixture.packFolder(kSlug), kSlug, false, matrices);
+        state = &fixture.open({kSlug});
+        testing::wait(state->choose(fixture.addChild("Ada", "cogat", "3")));
+    }
+    QStringList said() const {
+        QStringList all;
+        for (FakeSpeech* speech : *speeches) {
+            all += speech->spoken;
+        }
+        return all;
+    }
+};
 
 bool visible(const ScreenHarness& harness, const QString& key) {
     QQuickItem* item = harness.find(key);
@@ -400,13 +429,7 @@ class TestItemView : public QObject {
         // choices must fit 400 wide: four cards ask for (400 - 32) / (4 x 132).
         Household h;
         ScreenHarness harness;
-        harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"),
-                                                            h.state);
-        QVERIFY(harness.load(
-            "import QtQuick\nimport Mindwick\nItem {\n"
-            "  Binding { target: AppScope; property: \"state\"; value: fixtureState }\n"
-            "  PracticeScreen { anchors.fill: parent; session: "
-            "PracticeStarter.section(fixtureState, \"figure_classification\", 0, false) }\n}\n"));
+        QVERIFY(openSection(harness, h.state, QStringLiteral("figure_classification"), 0, false));
         harness.window()->resize(400, 700);
         QTRY_VERIFY(visible(harness, QStringLiteral("lets-start")));
         QVERIFY(harness.click(QStringLiteral("lets-start")));
@@ -417,30 +440,10 @@ class TestItemView : public QObject {
     }
 
     void everyQuestionReadsItselfOnceForYoungChildren() {
-        // A device voice over a fake speech engine records what it is asked to say.
-        auto speeches = std::make_shared<QList<FakeSpeech*>>();
-        StateFixture fixture([speeches](QString locale, double rate) {
-            auto speech = std::make_unique<FakeSpeech>();
-            speeches->append(speech.get());
-            return std::make_shared<DeviceReadAloud>(std::move(speech), locale, rate);
-        });
-        writePicturePack(fixture.packFolder(kSlug), kSlug, false, 2);
-        AppState* state = &fixture.open({kSlug});
-        testing::wait(state->choose(fixture.addChild("Ada", "cogat", "3")));
+        SpeakingHousehold h(2);
         ScreenHarness harness;
-        harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"), state);
-        QVERIFY(harness.load(
-            "import QtQuick\nimport Mindwick\nItem {\n"
-            "  Binding { target: AppScope; property: \"state\"; value: fixtureState }\n"
-            "  PracticeScreen { anchors.fill: parent; session: "
-            "PracticeStarter.section(fixtureState, \"figure_matrices\", 2, false) }\n}\n"));
-        const auto said = [&] {
-            QStringList all;
-            for (FakeSpeech* speech : *speeches) {
-                all += speech->spoken;
-            }
-            return all;
-        };
+        QVERIFY(openSection(harness, h.state, QStringLiteral("figure_matrices"), 2, false));
+        const auto said = [&] { return h.said(); };
         const QString stem = speakable(QStringLiteral("Which picture goes in the empty box?"));
         QTRY_VERIFY(visible(harness, QStringLiteral("lets-start")));
         QTest::qWait(100);
@@ -472,31 +475,18 @@ class TestItemView : public QObject {
         QFETCH(bool, interrupted);
         QFETCH(QString, phrase);
         QFETCH(bool, explained);
-        auto speeches = std::make_shared<QList<FakeSpeech*>>();
-        StateFixture fixture([speeches](QString locale, double rate) {
-            auto speech = std::make_unique<FakeSpeech>();
-            speeches->append(speech.get());
-            return std::make_shared<DeviceReadAloud>(std::move(speech), locale, rate);
-        });
-        writePicturePack(fixture.packFolder(kSlug), kSlug, false);
-        AppState* state = &fixture.open({kSlug});
-        testing::wait(state->choose(fixture.addChild("Ada", "cogat", "3")));
+        SpeakingHousehold h;
+        AppState* state = h.state;
         ScreenHarness harness;
         QVERIFY(openSection(harness, state, QStringLiteral("figure_matrices")));
-        const auto said = [&] {
-            QStringList all;
-            for (FakeSpeech* speech : *speeches) {
-                all += speech->spoken;
-            }
-            return all;
-        };
+        const auto said = [&] { return h.said(); };
         QTRY_VERIFY(visible(harness, QStringLiteral("choice-A")));
         QVERIFY(harness.click(QStringLiteral("choice-") + choice));
         QTRY_VERIFY(said().contains(speakable(phrase)));
         if (interrupted) {
             state->say(QStringLiteral("Which picture goes in the empty box?"));
         }
-        for (FakeSpeech* speech : *speeches) {
+        for (FakeSpeech* speech : *h.speeches) {
             speech->complete();  // the phrase (or the other reading) ends
         }
         // The explanation comes at once or not at all.
