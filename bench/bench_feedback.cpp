@@ -4,6 +4,7 @@
 // (press and release, the answer recorded, the marks, the turning cell and the panel built)
 // until the window reports its next frame drawn. Waiting for that frame is not work and is
 // not counted. One engine for all rounds, as in the program; every tap of a round is counted.
+#include <sys/resource.h>
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <vector>
 
+#include "allocator.h"
 #include "app_state.h"
 #include "screen_harness.h"
 #include "state_fixture.h"
@@ -58,12 +60,17 @@ std::vector<double> playRound(ScreenHarness& harness, const QString& section, in
         const QPoint centre =
             choice->mapToScene(QPointF(choice->width() / 2, choice->height() / 2)).toPoint();
         QSignalSpy frames(harness.window(), &QQuickWindow::frameSwapped);
+        rusage usage0;
+        getrusage(RUSAGE_THREAD, &usage0);
         const double before = threadMilliseconds();
         QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre);
         const bool drawn = !frames.isEmpty() || frames.wait(2000);
         times.push_back(threadMilliseconds() - before);
         if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
-            std::printf("    %.2f", times.back());
+            rusage usage1;
+            getrusage(RUSAGE_THREAD, &usage1);
+            // With the page faults of the tap: fresh memory or first-run code shows up there.
+            std::printf("    %.2f (%ld faults)", times.back(), usage1.ru_minflt - usage0.ru_minflt);
         }
         if (!harness.find(QStringLiteral("next")) || !drawn) {
             std::fprintf(stderr, "the feedback panel did not appear\n");
@@ -75,14 +82,21 @@ std::vector<double> playRound(ScreenHarness& harness, const QString& section, in
 }
 
 void report(const char* what, const std::vector<double>& times) {
-    std::printf("  %-32s median %5.2f ms, 90th percentile %5.2f ms, worst %5.2f ms (%zu taps)\n",
-                what, median(times), percentile90(times),
-                *std::max_element(times.begin(), times.end()), times.size());
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
+        std::printf("\n");
+    }
+    std::printf(
+        "  %-30s first %5.2f ms, median %5.2f ms, 90th percentile %5.2f ms, worst %5.2f ms "
+        "(%zu taps)\n",
+        what, times.front(), median(times), percentile90(times),
+        *std::max_element(times.begin(), times.end()), times.size());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does.
+    host::keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);

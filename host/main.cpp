@@ -1,8 +1,10 @@
 #include <QGuiApplication>
 
+#include "allocator.h"
 #include "host_window.h"
 
 int main(int argc, char** argv) {
+    mindwick::host::keepFreedMemory();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Mindwick"));
     QGuiApplication::setOrganizationName(QStringLiteral("Mindwick"));

@@ -209,7 +209,14 @@ Rectangle {
         // answer of a round is as quick as the others.
         Item {
             visible: false
-            Image { source: Theme.asset("brand/owl-mascot.png") }
+            // Same size and fill as the panel's, or the cache would not match.
+            Image {
+                height: screen.young ? 64 : 52
+                width: height * 400 / 440
+                sourceSize: Qt.size(width, height)
+                fillMode: Image.PreserveAspectFit
+                source: Theme.asset("brand/owl-mascot.png")
+            }
             Image {
                 sourceSize: Qt.size(width, height)
                 width: screen.young ? 36 : 26
@@ -251,14 +258,34 @@ Rectangle {
         }
     }
 
+    // The feedback panel built and drawn once out of sight while the child looks at the first
+    // question: the first answer of a run then finds its code, fonts, pictures and shadows
+    // ready, and shows its panel as quickly as the later ones.
+    Loader {
+        id: rehearsal
+        property bool done: false
+        x: screen.width
+        width: screen.width
+        active: !done && screen.phase === "question" && !screen.session.answered
+        sourceComponent: feedbackPanel
+        Connections {
+            target: rehearsal.item ? rehearsal.Window.window : null
+            function onFrameSwapped() {
+                rehearsal.done = true
+            }
+        }
+    }
+
     Component {
         id: feedbackPanel
         Rectangle {
             id: feedback
+            // The out-of-sight copy: neither found by its keys nor spoken.
+            readonly property bool rehearsal: parent === rehearsal
             readonly property bool correct: screen.session.wasRight
             readonly property string explanation: screen.session.explanation
             readonly property string phrase: correct ? "That's right!" : "Good try! Let's see why."
-            objectName: "fb-" + screen.session.itemId
+            objectName: rehearsal ? "" : "fb-" + screen.session.itemId
             width: parent ? parent.width : 0
             height: feedbackColumn.implicitHeight + 48
             radius: 28
@@ -278,7 +305,7 @@ Rectangle {
             // phrase, and after a wrong answer the explanation (unless another reading starts).
             property bool spoken: false
             Connections {
-                target: feedback.spoken ? null : feedback.Window.window
+                target: feedback.spoken || feedback.rehearsal ? null : feedback.Window.window
                 function onFrameSwapped() {
                     feedback.spoken = true
                     if (screen.young && AppScope.state)
@@ -308,6 +335,7 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 height: screen.young ? 64 : 52
                                 width: height * 400 / 440
+                                sourceSize: Qt.size(width, height)
                                 fillMode: Image.PreserveAspectFit
                                 source: Theme.asset("brand/owl-mascot.png")
                                 Accessible.ignored: true
@@ -322,7 +350,7 @@ Rectangle {
                                 Accessible.ignored: true
                             }
                             Text {
-                                objectName: "feedback-title"
+                                objectName: feedback.rehearsal ? "" : "feedback-title"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: screen.session.feedbackTitle
                                 color: Theme.colors.onSurface
@@ -338,7 +366,7 @@ Rectangle {
                             }
                         }
                         ReadAlongText {
-                            objectName: "explanation"
+                            objectName: feedback.rehearsal ? "" : "explanation"
                             visible: text !== ""
                             width: parent.width
                             text: feedback.explanation
@@ -349,7 +377,7 @@ Rectangle {
                 // paper-folding solution once the replay exists.
                 PressKey {
                     id: nextKey
-                    objectName: "next"
+                    objectName: feedback.rehearsal ? "" : "next"
                     width: parent.width
                     face: Theme.colors.primary
                     radius: 18

@@ -17,20 +17,23 @@ QPainterPath roundedRect(const QRectF& rect, double radius) {
     return path;
 }
 
-// One pass of a box blur along rows (horizontal) or columns, on premultiplied ARGB.
+// One pass of a box blur along rows (horizontal) or columns, on premultiplied ARGB. Works on
+// the raw pixels: scanLine() on a non-const image checks for sharing on every call, which
+// made a column pass several times slower than the blur itself.
 void boxPass(QImage& image, int radius, bool horizontal) {
     const int w = image.width();
     const int h = image.height();
     const int lines = horizontal ? h : w;
     const int length = horizontal ? w : h;
+    QRgb* const bits = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const qsizetype lineStep = horizontal ? stride : 1;
+    const qsizetype pixelStep = horizontal ? 1 : stride;
     std::vector<QRgb> line(static_cast<std::size_t>(length));
     for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> QRgb& {
-            return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l))[i]
-                              : reinterpret_cast<QRgb*>(image.scanLine(i))[l];
-        };
+        QRgb* const first = bits + l * lineStep;
         for (int i = 0; i < length; ++i) {
-            line[std::size_t(i)] = at(i);
+            line[std::size_t(i)] = first[i * pixelStep];
         }
         int sum[4] = {0, 0, 0, 0};
         auto add = [&](int i, int sign) {
@@ -48,7 +51,8 @@ void boxPass(QImage& image, int radius, bool horizontal) {
         }
         const int span = 2 * radius + 1;
         for (int i = 0; i < length; ++i) {
-            at(i) = qRgba(sum[1] / span, sum[2] / span, sum[3] / span, sum[0] / span);
+            first[i * pixelStep] =
+                qRgba(sum[1] / span, sum[2] / span, sum[3] / span, sum[0] / span);
             add(i - radius, -1);
             add(i + radius + 1, 1);
         }
