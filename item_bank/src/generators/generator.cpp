@@ -84,6 +84,73 @@ Json provenNumberQuestion(const Generator& generator, const Request& request,
     }
 }
 
+Json provenQuestion(const Generator& generator, const Request& request,
+                    const std::function<std::optional<Json>(Rng&)>& draw) {
+    requireChoices(request);
+    Rng rng(request.seed);
+    for (int attempt = 0, draws = 0;; ++draws) {
+        std::optional<Json> item = draw(rng);
+        if (!item) {
+            if (draws > 10000) {
+                throw std::runtime_error("no usable question could be drawn");
+            }
+            continue;
+        }
+        review(*item, generator.check(*item));
+        if ((*item)["review"]["status"] == "approved" || attempt++ >= 50) {
+            return std::move(*item);
+        }
+    }
+}
+
+Check checkPictureChoices(const Json& item, const Figure& expected, const QString& how) {
+    const Json* choices = item.is_object() ? json::find(item, "choices") : nullptr;
+    if (!choices || !choices->is_array() || choices->size() < 2) {
+        return rejected(QStringLiteral("no choices"));
+    }
+    std::vector<std::pair<QString, Figure>> shown;
+    for (const Json& choice : *choices) {
+        const Json* image = choice.is_object() ? json::find(choice, "image") : nullptr;
+        const Json* id = choice.is_object() ? json::find(choice, "id") : nullptr;
+        std::optional<Figure> figure =
+            image && image->is_string() ? figureNamed(item, json::toQString(*image)) : std::nullopt;
+        if (!figure || !id || !id->is_string()) {
+            return rejected(QStringLiteral("a choice has no drawn picture"));
+        }
+        shown.emplace_back(json::toQString(*id), std::move(*figure));
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            if (samePicture(shown[i].second, shown[j].second)) {
+                return rejected(QStringLiteral("choices %1 and %2 look the same")
+                                    .arg(shown[i].first, shown[j].first));
+            }
+        }
+    }
+    QStringList matching;
+    for (const auto& [id, figure] : shown) {
+        if (samePicture(figure, expected)) {
+            matching.append(id);
+        }
+    }
+    if (matching.size() != 1) {
+        return rejected(matching.isEmpty() ? QStringLiteral("no choice shows what the rule gives")
+                                           : QStringLiteral("several choices fit the rule"));
+    }
+    const Json* answer = json::find(item, "answer");
+    if (!answer || !answer->is_string() || json::toQString(*answer) != matching.front()) {
+        return rejected(
+            QStringLiteral("the keyed answer is not the right one (%1)").arg(matching.front()));
+    }
+    Check result;
+    result.proven = true;
+    result.answer = matching.front();
+    result.note = QStringLiteral("checker: %1; the choices were drawn and compared, and only "
+                                 "choice %2 looks like it")
+                      .arg(how, result.answer);
+    return result;
+}
+
 std::optional<QString> stemTextOf(const Json& item) {
     const Json* stem = item.is_object() ? json::find(item, "stem") : nullptr;
     const Json* text = stem && stem->is_object() ? json::find(*stem, "text") : nullptr;

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "figure.h"
 #include "json_read.h"
 
 // Question generators: each makes questions of one section kind at a chosen difficulty, and
@@ -124,6 +125,16 @@ std::optional<QString> stemTextOf(const Json& item);
 // and begins the proof note.
 Check checkNumberChoices(const Json& item, const std::function<bool(long long)>& right,
                          const QString& how);
+
+// Draws whole question records (none: draw again) until the generator's own checker proves
+// one; after 50 unproven tries the last is kept as a draft for people to look at.
+Json provenQuestion(const Generator& generator, const Request& request,
+                    const std::function<std::optional<Json>(Rng&)>& draw);
+
+// Checks the choices of a picture question against the picture the rule gives: every choice
+// has an image with a figure in the record, no two choices look the same, exactly one looks
+// like `expected`, and that one is keyed as the answer. `how` begins the proof note.
+Check checkPictureChoices(const Json& item, const Figure& expected, const QString& how);
 
 // The letter of choice i (0 is "A").
 QString letter(int i);
