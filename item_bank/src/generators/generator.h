@@ -43,6 +43,7 @@ class Rng {
 struct Request {
     QString id;          // the item id
     QString level;       // the test level ("9", "D", ...)
+    bool reader = true;  // false: the child does not read yet (pictures, read aloud)
     int difficulty = 3;  // 1 to 5
     int choices = 5;     // how many choices, lettered A, B, ...
     int answerAt = 0;    // the right answer's position among the choices, from 0

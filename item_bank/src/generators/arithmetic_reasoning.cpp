@@ -1,0 +1,1 @@
+#include "arithmetic_reasoning.h"

@@ -1,0 +1,1 @@
+#include "paper_folding.h"

@@ -1,0 +1,1 @@
+#include "young_numbers.h"
