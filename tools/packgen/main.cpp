@@ -4,11 +4,15 @@
 //
 //   packgen --out DIR [--content DIR] [--only SLUG]... [--per-section N]
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImageWriter>
+#include <QThreadPool>
+#include <atomic>
 #include <cstdio>
 
 #include "pack_builder.h"
@@ -27,6 +31,58 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     }
 }
 
+// A picture of few colours (flat shapes with smooth edges usually have well under 256) as
+// an indexed PNG: a third of the size on disk, the same pixels.
+QImage compact(const QImage& image) {
+    QHash<QRgb, int> index;
+    QVector<QRgb> table;
+    QImage out(image.size(), QImage::Format_Indexed8);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* to = out.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb colour = qUnpremultiply(from[x]);
+            auto it = index.constFind(colour);
+            if (it == index.constEnd()) {
+                if (table.size() == 256) {
+                    return image;
+                }
+                it = index.insert(colour, int(table.size()));
+                table.append(colour);
+            }
+            to[x] = uchar(*it);
+        }
+    }
+    out.setColorTable(table);
+    return out;
+}
+
+// Paints the pack's pictures at twice their natural size, on every core; the bytes written.
+qint64 paintPictures(const QString& dir, const BuiltPack& pack) {
+    std::atomic<qint64> bytes = 0;
+    std::atomic<bool> failed = false;
+    QString problem;
+    for (const auto& [name, figure] : pack.pictures) {
+        QDir(dir).mkpath(QFileInfo(pictureFile(name)).path());
+        QThreadPool::globalInstance()->start([&, name = name, figure = figure] {
+            const QString path = dir + u'/' + pictureFile(name);
+            QImageWriter writer(path, "png");
+            if (!writer.write(compact(paintFigure(figure, 2)))) {
+                if (!failed.exchange(true)) {
+                    problem = QStringLiteral("%1: %2").arg(path, writer.errorString());
+                }
+                return;
+            }
+            bytes += QFileInfo(path).size();
+        });
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    if (failed) {
+        throw std::runtime_error(problem.toStdString());
+    }
+    return bytes;
+}
+
 QByteArray dump(const Json& value) {
     return QByteArray::fromStdString(value.dump(1)) + '\n';
 }
@@ -34,7 +90,11 @@ QByteArray dump(const Json& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Pictures with text need fonts, which need a GUI application; no window is opened.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Builds the question packs."));
     parser.addHelpOption();
@@ -80,6 +140,8 @@ int main(int argc, char** argv) {
                 continue;
             }
             const QString dir = folder + u'/' + plan.slug;
+            // A fresh folder: no picture of an earlier build stays behind.
+            QDir(dir).removeRecursively();
             QDir().mkpath(dir);
             const QByteArray items = dump(pack.items);
             const QByteArray description = dump(pack.pack);
@@ -88,18 +150,24 @@ int main(int argc, char** argv) {
             writeFile(dir + QStringLiteral("/items.json"), items);
             writeFile(dir + QStringLiteral("/images.json"), images);
             totalBytes += items.size() + description.size() + images.size();
-            // The version follows the content, so a changed pack is offered as an update.
-            const QByteArray version =
-                QCryptographicHash::hash(description + items + images, QCryptographicHash::Sha256)
-                    .toHex()
-                    .left(12);
+            totalBytes += paintPictures(dir, pack);
+            // The version follows the content (pictures included), so a changed pack is offered
+            // as an update.
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            hash.addData(description + items + images);
+            for (const auto& [name, figure] : pack.pictures) {
+                hash.addData(name.toUtf8());
+                hash.addData(QByteArray::fromStdString(figure.toJson().dump()));
+            }
+            const QByteArray version = hash.result().toHex().left(12);
             index.push_back(Json{{"slug", json::toStd(plan.slug)},
                                  {"title", json::toStd(plan.title)},
                                  {"grade", json::toStd(plan.grade)},
                                  {"version", version.toStdString()},
                                  {"format", 1}});
-            std::printf("%-12s %d sections, %zu questions%s\n", qPrintable(plan.slug),
-                        pack.sections(), pack.items.size(), pack.draft ? ", draft" : "");
+            std::printf("%-12s %d sections, %zu questions, %zu pictures%s\n", qPrintable(plan.slug),
+                        pack.sections(), pack.items.size(), pack.pictures.size(),
+                        pack.draft ? ", draft" : "");
             ++built;
         }
         writeFile(folder + QStringLiteral("/index.json"), dump(Json{{"packs", index}}));

@@ -14,12 +14,12 @@ constexpr double kPi = 3.14159265358979323846;
 
 const QStringList& kinds() {
     static const QStringList list{
-        QStringLiteral("circle"), QStringLiteral("square"),  QStringLiteral("triangle"),
+        QStringLiteral("circle"),  QStringLiteral("square"),   QStringLiteral("triangle"),
         QStringLiteral("diamond"), QStringLiteral("pentagon"), QStringLiteral("hexagon"),
-        QStringLiteral("star"),   QStringLiteral("arrow"),   QStringLiteral("cross"),
-        QStringLiteral("heart"),  QStringLiteral("dot"),     QStringLiteral("bead"),
-        QStringLiteral("polygon"), QStringLiteral("line"),   QStringLiteral("arc"),
-        QStringLiteral("text"),   QStringLiteral("car")};
+        QStringLiteral("star"),    QStringLiteral("arrow"),    QStringLiteral("cross"),
+        QStringLiteral("heart"),   QStringLiteral("dot"),      QStringLiteral("bead"),
+        QStringLiteral("polygon"), QStringLiteral("line"),     QStringLiteral("arc"),
+        QStringLiteral("text"),    QStringLiteral("car")};
     return list;
 }
 
@@ -36,8 +36,7 @@ Json point(QPointF p) {
 }
 
 std::optional<QPointF> pointOf(const Json& value) {
-    if (!value.is_array() || value.size() != 2 || !value[0].is_number() ||
-        !value[1].is_number()) {
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
         return std::nullopt;
     }
     return QPointF(value[0].get<double>(), value[1].get<double>());
@@ -82,13 +81,13 @@ QPainterPath unitPath(const QString& kind) {
         path.addPolygon(poly);
         path.closeSubpath();
     } else if (kind == u"arrow") {
-        QPolygonF poly{{0, -1},    {0.75, -0.2}, {0.28, -0.2}, {0.28, 1},
+        QPolygonF poly{{0, -1},    {0.75, -0.2},  {0.28, -0.2}, {0.28, 1},
                        {-0.28, 1}, {-0.28, -0.2}, {-0.75, -0.2}};
         path.addPolygon(poly);
         path.closeSubpath();
     } else if (kind == u"cross") {
         const double a = 0.3;
-        QPolygonF poly{{-a, -1}, {a, -1}, {a, -a}, {1, -a},  {1, a},  {a, a},
+        QPolygonF poly{{-a, -1}, {a, -1}, {a, -a}, {1, -a}, {1, a},   {a, a},
                        {a, 1},   {-a, 1}, {-a, a}, {-1, a}, {-1, -a}, {-a, -a}};
         path.addPolygon(poly);
         path.closeSubpath();
@@ -407,8 +406,8 @@ std::optional<std::vector<std::pair<QString, Figure>>> figuresOf(const Json& ite
 
 std::optional<Figure> figureNamed(const Json& item, const QString& name) {
     const Json* figures = item.is_object() ? json::find(item, "figures") : nullptr;
-    const Json* one = figures && figures->is_object() ? json::find(*figures, name.toStdString())
-                                                      : nullptr;
+    const Json* one =
+        figures && figures->is_object() ? json::find(*figures, name.toStdString()) : nullptr;
     return one ? Figure::fromJson(*one) : std::nullopt;
 }
 

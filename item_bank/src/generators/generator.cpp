@@ -145,8 +145,9 @@ Check checkPictureChoices(const Json& item, const Figure& expected, const QStrin
     Check result;
     result.proven = true;
     result.answer = matching.front();
-    result.note = QStringLiteral("checker: %1; the choices were drawn and compared, and only "
-                                 "choice %2 looks like it")
+    result.note = QStringLiteral(
+                      "checker: %1; the choices were drawn and compared, and only "
+                      "choice %2 looks like it")
                       .arg(how, result.answer);
     return result;
 }

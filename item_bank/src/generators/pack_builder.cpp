@@ -1,5 +1,6 @@
 #include "pack_builder.h"
 
+#include "figure_analogies.h"
 #include "number_analogies.h"
 #include "number_puzzles.h"
 #include "number_series.h"
@@ -30,21 +31,32 @@ QHash<QString, SectionTexts> readSectionTexts(const QByteArray& text, const QStr
 }
 
 const Generator* generatorFor(const QString& key, const PackPlan& plan) {
+    // Who a generator is for: written numbers are for children who read; young children count
+    // pictured things instead.
+    enum class For { everyone, readers, young };
     static const NumberSeries numberSeries;
     static const NumberAnalogies numberAnalogies;
     static const NumberPuzzles numberPuzzles;
     static const NumericInference numericInference;
-    // Written numbers are for children who read; young children count pictured things instead.
-    if (!plan.reader) {
-        return nullptr;
-    }
-    for (const Generator* generator : std::initializer_list<const Generator*>{
-             &numberSeries, &numberAnalogies, &numberPuzzles, &numericInference}) {
-        if (generator->key() == key) {
+    static const FigureAnalogies figureMatrices(QStringLiteral("figure_matrices"));
+    static const FigureAnalogies figuralAnalogies(QStringLiteral("figural_analogies"));
+    static const FigureAnalogies reasoningByAnalogy(QStringLiteral("reasoning_by_analogy"));
+    static const std::pair<const Generator*, For> all[] = {
+        {&numberSeries, For::readers},       {&numberAnalogies, For::readers},
+        {&numberPuzzles, For::readers},      {&numericInference, For::readers},
+        {&figureMatrices, For::everyone},    {&figuralAnalogies, For::everyone},
+        {&reasoningByAnalogy, For::everyone}};
+    for (const auto& [generator, who] : all) {
+        if (generator->key() == key &&
+            (who == For::everyone || (who == For::readers) == plan.reader)) {
             return generator;
         }
     }
     return nullptr;
+}
+
+QString pictureFile(const QString& name) {
+    return name.endsWith(QLatin1String(".svg")) ? name.chopped(4) + QStringLiteral(".png") : name;
 }
 
 quint64 stableHash(const QString& text) {
@@ -84,11 +96,23 @@ BuiltPack buildPack(const PackPlan& plan, const QHash<QString, SectionTexts>& te
                                    .arg(i + 1, 3, 10, QChar(u'0'));
             const Request request{.id = id,
                                   .level = plan.level,
+                                  .reader = plan.reader,
                                   .difficulty = 1 + i * 5 / perSection,
                                   .choices = plan.choices,
                                   .answerAt = at[std::size_t(i)],
                                   .seed = stableHash(id)};
             Json item = generator->make(request);
+            if (const std::optional<std::vector<std::pair<QString, Figure>>> figures =
+                    figuresOf(item)) {
+                for (auto& [name, figure] : *figures) {
+                    built.images[name.toStdString()] =
+                        Json::array({figure.size.width(), figure.size.height()});
+                    built.pictures.emplace_back(name, std::move(figure));
+                }
+            } else if (json::find(item, "figures")) {
+                throw FormatError(QStringLiteral("%1: malformed figures").arg(id));
+            }
+            item.erase("figures");
             if (item["review"]["status"] != "approved") {
                 built.draft = true;
             }

@@ -24,12 +24,14 @@ QHash<QString, SectionTexts> readSectionTexts(const QByteArray& json, const QStr
 // then left out of the pack).
 const Generator* generatorFor(const QString& key, const PackPlan& plan);
 
-// A generated pack: the three JSON files of its folder.
+// A generated pack: the three JSON files of its folder and the pictures to paint into it.
 struct BuiltPack {
     QString slug;
     Json pack;
     Json items = Json::array();
     Json images = Json::object();
+    // Picture name ("fig/....svg") → what it shows; painted to the ".png" of the same name.
+    std::vector<std::pair<QString, Figure>> pictures;
     bool draft = false;
     int sections() const { return int(pack["sections"].size()); }
 };
@@ -37,9 +39,13 @@ struct BuiltPack {
 // Builds a pack from its plan: `perSection` questions for every section that has a generator,
 // spread evenly over the five difficulties and the answer positions, each with its own seed
 // derived from the pack, section and number (so builds are byte-identical). A pack is draft
-// when any of its questions is.
+// when any of its questions is. The questions' figures move out of the records into
+// `pictures`, with their natural sizes in `images`.
 BuiltPack buildPack(const PackPlan& plan, const QHash<QString, SectionTexts>& texts,
                     int perSection = 40);
+
+// The file a picture name is painted to: "fig/a.svg" → "fig/a.png".
+QString pictureFile(const QString& name);
 
 // A stable 64-bit hash (FNV-1a) of a text: seeds must not change between Qt versions.
 quint64 stableHash(const QString& text);
