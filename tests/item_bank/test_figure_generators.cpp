@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "figure_analogies.h"
+#include "figure_classification.h"
+#include "figure_series.h"
 #include "motif.h"
 
 using namespace mindwick;
@@ -191,6 +193,181 @@ class TestFigureGenerators : public QObject {
                             !(a.fill == u"yellow" && b.fill == u"blue"));
                 }
                 // Deterministic.
+                QVERIFY(generator.make(r) == item);
+            }
+        }
+    }
+
+    void sharedLikenesses_data() {
+        QTest::addColumn<std::vector<Motif>>("motifs");
+        QTest::addColumn<QStringList>("shared");
+        const auto m = [](const char* kind, const char* fill, int size, int count, int turn = 0,
+                          int dot = -1) {
+            return Motif{QLatin1String(kind), QLatin1String(fill), size, count, turn, dot};
+        };
+        QTest::newRow("squares bring their sides")
+            << std::vector<Motif>{m("square", "grey", 0, 1), m("square", "black", 2, 2)}
+            << QStringList{"are squares", "have four sides"};
+        QTest::newRow("a square and a diamond share only sides")
+            << std::vector<Motif>{m("square", "grey", 0, 1), m("diamond", "black", 2, 2)}
+            << QStringList{"have four sides"};
+        QTest::newRow("shading and a dot")
+            << std::vector<Motif>{m("star", "striped", 0, 1, 0, 2),
+                                  m("heart", "striped", 2, 3, 90, 2)}
+            << QStringList{"are striped", "have a dot in the bottom right corner"};
+        QTest::newRow("pointing needs shapes whose turn shows")
+            << std::vector<Motif>{m("arrow", "white", 1, 1, 90), m("heart", "grey", 0, 2, 90)}
+            << QStringList{"point right"};
+        QTest::newRow("nothing") << std::vector<Motif>{m("arrow", "white", 1, 1, 90),
+                                                       m("circle", "grey", 0, 2)}
+                                 << QStringList{};
+    }
+    void sharedLikenesses() {
+        QFETCH(std::vector<Motif>, motifs);
+        QFETCH(QStringList, shared);
+        QStringList words;
+        for (const Likeness& l : sharedBy(motifs)) {
+            words << l.words();
+        }
+        QCOMPARE(words, shared);
+    }
+
+    void classificationProperties_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("choices");
+        QTest::addColumn<bool>("reader");
+        QTest::newRow("goes with the row, young") << "figure_classification" << 3 << false;
+        QTest::newRow("goes with the row, readers") << "figure_classification" << 5 << true;
+        QTest::newRow("odd one out, four") << "figural_classification" << 4 << false;
+        QTest::newRow("odd one out, five") << "figural_classification" << 5 << true;
+    }
+    void classificationProperties() {
+        QFETCH(QString, key);
+        QFETCH(int, choices);
+        QFETCH(bool, reader);
+        const FigureClassification generator(key);
+        for (int difficulty = 1; difficulty <= 5; ++difficulty) {
+            for (quint64 seed = 1; seed <= 12; ++seed) {
+                const Request r =
+                    request(key, difficulty, seed * 104729 + quint64(difficulty), choices, reader);
+                const Json item = generator.make(r);
+                const QString where =
+                    QStringLiteral("%1 difficulty %2 seed %3").arg(key).arg(difficulty).arg(seed);
+                QVERIFY2(item["review"]["status"] == "approved",
+                         qPrintable(where + QStringLiteral(": ") +
+                                    json::toQString(item["review"]["note"])));
+                QCOMPARE(int(item["choices"].size()), choices);
+                QVERIFY2(picturesPresent(item), qPrintable(where));
+                const QString explanation = json::toQString(item["explanation"]["text"]);
+                QVERIFY2(explanation.endsWith(
+                             QStringLiteral("That is answer %1.").arg(letter(r.answerAt))),
+                         qPrintable(explanation));
+                // Two likenesses at once only at the top difficulty.
+                std::vector<Motif> alike;
+                if (key == u"figure_classification") {
+                    const QStringList cells = layoutCells(item).value_or(QStringList());
+                    for (const QString& cell : cells) {
+                        alike.push_back(*motifNamed(item, cell));
+                    }
+                } else {
+                    for (int i = 0; i < choices; ++i) {
+                        if (i != r.answerAt) {
+                            alike.push_back(*motifNamed(
+                                item, json::toQString(item["choices"][std::size_t(i)]["image"])));
+                        }
+                    }
+                }
+                int likenesses = 0;
+                bool shape = false;
+                for (const Likeness& l : sharedBy(alike)) {
+                    shape = shape || l.kind == Likeness::shape;
+                    likenesses += l.kind == Likeness::sides && shape ? 0 : 1;
+                }
+                if (key == u"figure_classification") {
+                    QVERIFY2(likenesses == (difficulty == 5 ? 2 : 1), qPrintable(where));
+                } else {
+                    QVERIFY2(likenesses >= (difficulty == 5 ? 2 : 1), qPrintable(where));
+                }
+                QVERIFY(generator.make(r) == item);
+            }
+        }
+    }
+
+    void seriesNext_data() {
+        QTest::addColumn<std::vector<Motif>>("shown");
+        QTest::addColumn<QString>("expected");  // describe() of the next, or "" for none
+        const auto m = [](const char* kind, const char* fill, int size, int count, int turn = 0,
+                          int dot = -1) {
+            return Motif{QLatin1String(kind), QLatin1String(fill), size, count, turn, dot};
+        };
+        QTest::newRow("one more each time")
+            << std::vector<Motif>{m("star", "grey", 1, 1), m("star", "grey", 1, 2),
+                                  m("star", "grey", 1, 3), m("star", "grey", 1, 4)}
+            << "five grey stars";
+        QTest::newRow("shading switches")
+            << std::vector<Motif>{m("circle", "white", 2, 1), m("circle", "black", 2, 1),
+                                  m("circle", "white", 2, 1), m("circle", "black", 2, 1)}
+            << "a big white circle";
+        QTest::newRow("a dot goes round") << std::vector<Motif>{m("square", "white", 1, 1, 0, 1),
+                                                                m("square", "white", 1, 1, 0, 2),
+                                                                m("square", "white", 1, 1, 0, 3),
+                                                                m("square", "white", 1, 1, 0, 0)}
+                                          << "a white square with a dot";
+        QTest::newRow("sizes in a cycle of three")
+            << std::vector<Motif>{m("heart", "grey", 0, 1), m("heart", "grey", 1, 1),
+                                  m("heart", "grey", 2, 1), m("heart", "grey", 0, 1)}
+            << "a grey heart";
+        QTest::newRow("no rule for the numbers")
+            << std::vector<Motif>{m("star", "grey", 1, 1), m("star", "grey", 1, 3),
+                                  m("star", "grey", 1, 2), m("star", "grey", 1, 4)}
+            << "";
+        QTest::newRow("past five shapes")
+            << std::vector<Motif>{m("star", "grey", 1, 2), m("star", "grey", 1, 3),
+                                  m("star", "grey", 1, 4), m("star", "grey", 1, 5)}
+            << "";
+    }
+    void seriesNext() {
+        QFETCH(std::vector<Motif>, shown);
+        QFETCH(QString, expected);
+        const std::optional<Motif> next = FigureSeries::next(shown);
+        QCOMPARE(next ? describe(*next) : QString(), expected);
+    }
+
+    void seriesProperties_data() {
+        QTest::addColumn<int>("choices");
+        QTest::addColumn<bool>("reader");
+        QTest::newRow("young, three") << 3 << false;
+        QTest::newRow("readers, five") << 5 << true;
+    }
+    void seriesProperties() {
+        QFETCH(int, choices);
+        QFETCH(bool, reader);
+        const FigureSeries generator;
+        for (int difficulty = 1; difficulty <= 5; ++difficulty) {
+            for (quint64 seed = 1; seed <= 12; ++seed) {
+                const Request r = request(QStringLiteral("fs"), difficulty,
+                                          seed * 31337 + quint64(difficulty), choices, reader);
+                const Json item = generator.make(r);
+                const QString where =
+                    QStringLiteral("difficulty %1 seed %2").arg(difficulty).arg(seed);
+                QVERIFY2(item["review"]["status"] == "approved",
+                         qPrintable(where + QStringLiteral(": ") +
+                                    json::toQString(item["review"]["note"])));
+                QCOMPARE(int(item["choices"].size()), choices);
+                QVERIFY2(picturesPresent(item), qPrintable(where));
+                const QString explanation = json::toQString(item["explanation"]["text"]);
+                QVERIFY2(explanation.endsWith(
+                             QStringLiteral("That is answer %1.").arg(letter(r.answerAt))),
+                         qPrintable(explanation));
+                // How many attributes change along the row.
+                const QStringList cells = layoutCells(item).value_or(QStringList());
+                const Motif first = *motifNamed(item, cells[0]);
+                const Motif second = *motifNamed(item, cells[1]);
+                const int changing = int(first.fill != second.fill) +
+                                     int(first.size != second.size) +
+                                     int(first.count != second.count) +
+                                     int(first.turn != second.turn) + int(first.dot != second.dot);
+                QCOMPARE(changing, difficulty <= 3 ? 1 : difficulty == 4 ? 2 : 3);
                 QVERIFY(generator.make(r) == item);
             }
         }

@@ -1,6 +1,8 @@
 #include "pack_builder.h"
 
 #include "figure_analogies.h"
+#include "figure_classification.h"
+#include "figure_series.h"
 #include "number_analogies.h"
 #include "number_puzzles.h"
 #include "number_series.h"
@@ -41,11 +43,16 @@ const Generator* generatorFor(const QString& key, const PackPlan& plan) {
     static const FigureAnalogies figureMatrices(QStringLiteral("figure_matrices"));
     static const FigureAnalogies figuralAnalogies(QStringLiteral("figural_analogies"));
     static const FigureAnalogies reasoningByAnalogy(QStringLiteral("reasoning_by_analogy"));
+    static const FigureClassification figureClassification(QStringLiteral("figure_classification"));
+    static const FigureClassification figuralClassification(
+        QStringLiteral("figural_classification"));
+    static const FigureSeries figuralSeries;
     static const std::pair<const Generator*, For> all[] = {
-        {&numberSeries, For::readers},       {&numberAnalogies, For::readers},
-        {&numberPuzzles, For::readers},      {&numericInference, For::readers},
-        {&figureMatrices, For::everyone},    {&figuralAnalogies, For::everyone},
-        {&reasoningByAnalogy, For::everyone}};
+        {&numberSeries, For::readers},           {&numberAnalogies, For::readers},
+        {&numberPuzzles, For::readers},          {&numericInference, For::readers},
+        {&figureMatrices, For::everyone},        {&figuralAnalogies, For::everyone},
+        {&reasoningByAnalogy, For::everyone},    {&figureClassification, For::everyone},
+        {&figuralClassification, For::everyone}, {&figuralSeries, For::everyone}};
     for (const auto& [generator, who] : all) {
         if (generator->key() == key &&
             (who == For::everyone || (who == For::readers) == plan.reader)) {
