@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -55,6 +56,18 @@ QStringList onlyArguments(const QString& out) {
         arguments << QStringLiteral("--only") << slug;
     }
     return arguments;
+}
+
+// mwtool loads the pack and finds every picture its questions name.
+bool nothingMissing(const QString& folder) {
+    const Run check = tool("mwtool", {QStringLiteral("check-pack"), folder});
+    if (check.exitCode != 0) {
+        qWarning("%s", check.err.constData());
+        return false;
+    }
+    const Json report = Json::parse(check.out.toStdString(), nullptr, false);
+    return report.is_object() && report["pictures"]["missing"].is_array() &&
+           report["pictures"]["missing"].empty();
 }
 
 }  // namespace
@@ -127,7 +140,7 @@ class TestPackgen : public QObject {
         QTemporaryDir second;
         const Run run = tool("packgen", onlyArguments(first.path()));
         QVERIFY2(run.exitCode == 0, run.err.constData());
-        QVERIFY2(run.out.contains("packs in"), run.out.constData());
+        QVERIFY2(run.out.contains("pictures in"), run.out.constData());
         for (const QString& slug : kSample) {
             const QString folder = first.filePath(slug);
             const PackPtr pack = ContentPack::read(std::make_shared<FilePackSource>(folder), slug);
@@ -151,8 +164,7 @@ class TestPackgen : public QObject {
             for (int count : byAnswer) {
                 QCOMPARE(count, 40 / planOf(slug).choices);
             }
-            const Run check = tool("mwtool", {QStringLiteral("check-pack"), folder});
-            QVERIFY2(check.exitCode == 0, check.err.constData());
+            QVERIFY2(nothingMissing(folder), qPrintable(slug));
         }
         QVERIFY(readFile(first.filePath("index.json")).contains("\"cogat-l9\""));
 
@@ -164,16 +176,45 @@ class TestPackgen : public QObject {
             }
         }
         QCOMPARE(readFile(second.filePath("index.json")), readFile(first.filePath("index.json")));
+        // The pictures too.
+        const QDir pictures(first.filePath(QStringLiteral("cogat-l9/fig")));
+        const QStringList names = pictures.entryList(QDir::Files, QDir::Name);
+        QVERIFY(names.size() > 100);
+        for (const QString& name : names) {
+            QCOMPARE(readFile(second.filePath(QStringLiteral("cogat-l9/fig/") + name)),
+                     readFile(pictures.filePath(name)));
+        }
     }
 
-    void youngPacksWaitForTheirPictures() {
-        // Written numbers are for readers: a picture-only pack has no generated section yet.
+    // Packs for children who do not read: every question a picture question, its pictures
+    // painted at twice their natural size, the nonverbal look in blue, yellow and white.
+    void youngPacksArePictures_data() {
+        QTest::addColumn<QString>("slug");
+        QTest::newRow("cogat-l7") << "cogat-l7";
+        QTest::newRow("nnat-b") << "nnat-b";
+    }
+    void youngPacksArePictures() {
+        QFETCH(QString, slug);
         QTemporaryDir dir;
-        const Run run = tool("packgen", {QStringLiteral("--out"), dir.path(),
-                                         QStringLiteral("--only"), QStringLiteral("cogat-l7")});
-        QCOMPARE(run.exitCode, 0);
-        QVERIFY(!QDir(dir.filePath("cogat-l7")).exists());
-        QVERIFY(run.out.contains("left out"));
+        const Run run =
+            tool("packgen", {QStringLiteral("--out"), dir.path(), QStringLiteral("--only"), slug,
+                             QStringLiteral("--per-section"), QStringLiteral("10")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QString folder = dir.filePath(slug);
+        QVERIFY2(nothingMissing(folder), qPrintable(slug));
+        const PackPtr pack = ContentPack::read(std::make_shared<FilePackSource>(folder), slug);
+        QVERIFY(!pack->reader());
+        QVERIFY(!pack->sections().empty());
+        for (const PackSection& section : pack->sections()) {
+            for (const Item* item : pack->itemsOf(section)) {
+                QCOMPARE(int(item->choices.size()), planOf(slug).choices);
+                for (const Choice& choice : item->choices) {
+                    QVERIFY2(choice.image, qPrintable(item->id));
+                    const QImage picture(folder + u'/' + pictureFile(*choice.image));
+                    QCOMPARE(picture.size(), (pack->sizeOf(*choice.image) * 2).toSize());
+                }
+            }
+        }
     }
 };
 

@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
         const QStringList wanted = parser.values(only);
         Json index = Json::array();
         qint64 totalBytes = 0;
+        qint64 pictures = 0;
         int built = 0;
         for (const PackPlan& plan : packPlans()) {
             if (!wanted.isEmpty() && !wanted.contains(plan.slug)) {
@@ -144,22 +145,25 @@ int main(int argc, char** argv) {
             QDir(dir).removeRecursively();
             QDir().mkpath(dir);
             const QByteArray items = dump(pack.items);
-            const QByteArray description = dump(pack.pack);
             const QByteArray images = dump(pack.images);
-            writeFile(dir + QStringLiteral("/pack.json"), description);
-            writeFile(dir + QStringLiteral("/items.json"), items);
-            writeFile(dir + QStringLiteral("/images.json"), images);
-            totalBytes += items.size() + description.size() + images.size();
-            totalBytes += paintPictures(dir, pack);
             // The version follows the content (pictures included), so a changed pack is offered
-            // as an update.
+            // as an update; it is written into the description too, where the catalogue reads it.
             QCryptographicHash hash(QCryptographicHash::Sha256);
-            hash.addData(description + items + images);
+            hash.addData(dump(pack.pack) + items + images);
             for (const auto& [name, figure] : pack.pictures) {
                 hash.addData(name.toUtf8());
                 hash.addData(QByteArray::fromStdString(figure.toJson().dump()));
             }
             const QByteArray version = hash.result().toHex().left(12);
+            Json described = pack.pack;
+            described["version"] = version.toStdString();
+            const QByteArray description = dump(described);
+            writeFile(dir + QStringLiteral("/pack.json"), description);
+            writeFile(dir + QStringLiteral("/items.json"), items);
+            writeFile(dir + QStringLiteral("/images.json"), images);
+            totalBytes += items.size() + description.size() + images.size();
+            totalBytes += paintPictures(dir, pack);
+            pictures += qint64(pack.pictures.size());
             index.push_back(Json{{"slug", json::toStd(plan.slug)},
                                  {"title", json::toStd(plan.title)},
                                  {"grade", json::toStd(plan.grade)},
@@ -171,8 +175,14 @@ int main(int argc, char** argv) {
             ++built;
         }
         writeFile(folder + QStringLiteral("/index.json"), dump(Json{{"packs", index}}));
-        std::printf("%d packs in %.1f s, %.1f MB\n", built, double(timer.elapsed()) / 1000.0,
-                    double(totalBytes) / 1e6);
+        // Budgets for all the packs together: 4 minutes on two cores, 150 MB.
+        const double seconds = double(timer.elapsed()) / 1000.0;
+        const double megabytes = double(totalBytes) / 1e6;
+        std::printf("%d packs, %lld pictures in %.1f s (budget 240 s), %.1f MB (budget 150 MB)\n",
+                    built, static_cast<long long>(pictures), seconds, megabytes);
+        if (seconds > 240 || megabytes > 150) {
+            std::printf("over budget\n");
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "packgen: %s\n", e.what());
         return 1;

@@ -1,12 +1,16 @@
 #include "pack_builder.h"
 
+#include "arithmetic_reasoning.h"
 #include "figure_analogies.h"
 #include "figure_classification.h"
 #include "figure_series.h"
 #include "number_analogies.h"
+#include "number_matrix.h"
 #include "number_puzzles.h"
 #include "number_series.h"
 #include "numeric_inference.h"
+#include "paper_folding.h"
+#include "young_numbers.h"
 
 namespace mindwick::generators {
 
@@ -47,12 +51,30 @@ const Generator* generatorFor(const QString& key, const PackPlan& plan) {
     static const FigureClassification figuralClassification(
         QStringLiteral("figural_classification"));
     static const FigureSeries figuralSeries;
-    static const std::pair<const Generator*, For> all[] = {
-        {&numberSeries, For::readers},           {&numberAnalogies, For::readers},
-        {&numberPuzzles, For::readers},          {&numericInference, For::readers},
-        {&figureMatrices, For::everyone},        {&figuralAnalogies, For::everyone},
-        {&reasoningByAnalogy, For::everyone},    {&figureClassification, For::everyone},
-        {&figuralClassification, For::everyone}, {&figuralSeries, For::everyone}};
+    static const YoungNumberSeries beads;
+    static const YoungNumberPuzzles trains;
+    static const YoungNumberAnalogies pictureSets;
+    static const NumberMatrix numberMatrix;
+    static const ArithmeticReasoning arithmeticReasoning;
+    static const PaperFolding paperFolding;
+    static const SpatialVisualization spatialVisualization;
+    static const std::pair<const Generator*, For> all[] = {{&numberSeries, For::readers},
+                                                           {&numberAnalogies, For::readers},
+                                                           {&numberPuzzles, For::readers},
+                                                           {&numericInference, For::readers},
+                                                           {&figureMatrices, For::everyone},
+                                                           {&figuralAnalogies, For::everyone},
+                                                           {&reasoningByAnalogy, For::everyone},
+                                                           {&figureClassification, For::everyone},
+                                                           {&figuralClassification, For::everyone},
+                                                           {&figuralSeries, For::everyone},
+                                                           {&beads, For::young},
+                                                           {&trains, For::young},
+                                                           {&pictureSets, For::young},
+                                                           {&numberMatrix, For::readers},
+                                                           {&arithmeticReasoning, For::everyone},
+                                                           {&paperFolding, For::everyone},
+                                                           {&spatialVisualization, For::everyone}};
     for (const auto& [generator, who] : all) {
         if (generator->key() == key &&
             (who == For::everyone || (who == For::readers) == plan.reader)) {
