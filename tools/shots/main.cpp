@@ -6,6 +6,8 @@
 //   shots intro | profiles | home   (the root with a fixture household)
 //   shots practice --step directions|question|feedback|wrong|end|report [--young]
 //                  [--layout matrix2x2|row|steps|image|none|listen] [--pictures testDay|...]
+//   shots practice --pack build/bin/data/packs/nnat-c --grade 2 --section pattern_completion
+//                  [--skip N]   (a generated pack: the section's round, N questions on)
 //   shots boot    (the real start-up, with an empty household in a temporary folder)
 //
 // Offscreen by default (QT_QPA_PLATFORM=offscreen, software rendering: no blur or shader
@@ -80,6 +82,23 @@ std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& 
 
 }  // namespace
 
+// Copies a folder and everything in it.
+bool copyFolder(const QString& from, const QString& to) {
+    QDir source(from);
+    if (!source.exists() || !QDir().mkpath(to)) {
+        return false;
+    }
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + u'/' + entry.fileName();
+        if (entry.isDir() ? !copyFolder(entry.filePath(), target)
+                          : !QFile::copy(entry.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     bool gpu = false;
     for (int i = 1; i < argc; ++i) {
@@ -130,8 +149,20 @@ int main(int argc, char** argv) {
                                       QStringLiteral("Picture style: drawings, testDay or "
                                                      "realistic."),
                                       QStringLiteral("style"), QStringLiteral("drawings"));
-    parser.addOptions(
-        {size, out, palette, dark, calm, text, wait_, gpuOption, step, young, layout, pictures});
+    const QCommandLineOption packOption(
+        QStringLiteral("pack"), QStringLiteral("Practice in this pack folder (a generated pack)."),
+        QStringLiteral("folder"));
+    const QCommandLineOption gradeOption(QStringLiteral("grade"),
+                                         QStringLiteral("The child's grade for --pack: K, 1, ..."),
+                                         QStringLiteral("grade"), QStringLiteral("3"));
+    const QCommandLineOption sectionOption(QStringLiteral("section"),
+                                           QStringLiteral("The section of --pack to practise."),
+                                           QStringLiteral("key"));
+    const QCommandLineOption skipOption(QStringLiteral("skip"),
+                                        QStringLiteral("Questions to answer before the shot."),
+                                        QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOptions({size, out, palette, dark, calm, text, wait_, gpuOption, step, young, layout,
+                       pictures, packOption, gradeOption, sectionOption, skipOption});
     parser.process(app);
 
     const QString screen = parser.positionalArguments().value(0);
@@ -176,27 +207,43 @@ int main(int argc, char** argv) {
         if (parser.isSet(layout) && shown < 0) {
             parser.showHelp(2);
         }
-        if (shown >= 0) {
+        // A generated pack is copied in as the packaged pack of its name.
+        const QString packDir = parser.value(packOption);
+        const QString slug =
+            packDir.isEmpty() ? QStringLiteral("cogat-l9") : QDir(packDir).dirName();
+        if (!packDir.isEmpty()) {
+            if (!copyFolder(packDir, practice.packFolder(slug))) {
+                std::fprintf(stderr, "shots: cannot copy %s\n", qPrintable(packDir));
+                return 1;
+            }
+        } else if (shown >= 0) {
             testing::writePicturePack(practice.packFolder("cogat-l9"), "cogat-l9",
                                       !parser.isSet(young));
         } else {
             writeSectionPack(practice.packFolder("cogat-l9"), "cogat-l9", 5, !parser.isSet(young));
         }
-        AppState& practising = practice.open({"cogat-l9"});
+        AppState& practising = practice.open({slug});
         practising.setPictures(
             pictureStyleNamed(parser.value(pictures)).value_or(PictureStyle::drawings));
-        syncWait(practising.choose(practice.addChild("Ada", "cogat", "3")));
+        syncWait(practising.choose(practice.addChild(
+            "Ada", packDir.isEmpty() ? QStringLiteral("cogat") : slug.section(u'-', 0, 0),
+            packDir.isEmpty() ? QStringLiteral("3") : parser.value(gradeOption))));
         state.reset();
         AppState* target = &practising;
         target->setPalette(paletteNamed(parser.value(palette)).value_or(AppPalette::forest));
         target->setAppearance(parser.isSet(dark) ? ThemeMode::dark : ThemeMode::light);
         PracticeSession::Options options;
-        options.section =
-            shown >= 0 ? testing::kLayoutSections[shown] : QStringLiteral("verbal_analogies");
+        options.section = parser.isSet(sectionOption) ? parser.value(sectionOption)
+                          : shown >= 0                ? testing::kLayoutSections[shown]
+                                                      : QStringLiteral("verbal_analogies");
         session = std::make_unique<PracticeSession>(*target, options, nullptr, std::mt19937(2));
         const QString page = parser.value(step);
         if (page != u"directions") {
             session->next();
+            for (int i = 0; i < parser.value(skipOption).toInt() && !session->last(); ++i) {
+                session->choose(QStringLiteral("A"));
+                session->next();
+            }
         }
         if (page == u"feedback" || page == u"wrong") {
             session->choose(page == u"wrong" ? QStringLiteral("B") : QStringLiteral("A"));

@@ -316,6 +316,9 @@ Json Figure::toJson() const {
     if (!card) {
         out["card"] = false;
     }
+    if (frame) {
+        out["frame"] = true;
+    }
     out["shapes"] = std::move(list);
     return out;
 }
@@ -338,6 +341,12 @@ std::optional<Figure> Figure::fromJson(const Json& value) {
         }
         f.card = card->get<bool>();
     }
+    if (const Json* frame = json::find(value, "frame")) {
+        if (!frame->is_boolean()) {
+            return std::nullopt;
+        }
+        f.frame = frame->get<bool>();
+    }
     for (const Json& s : *shapes) {
         std::optional<Shape> shape = Shape::fromJson(s);
         if (!shape) {
@@ -356,6 +365,11 @@ QImage paintFigure(const Figure& figure, double scale) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(scale, scale);
+    if (figure.frame) {
+        p.setPen(QPen(QColor(0xD9, 0xD3, 0xC5), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(QPointF(1, 1), figure.size - QSizeF(2, 2)), 8, 8);
+    }
     for (const Shape& s : figure.shapes) {
         paintShape(p, s);
     }

@@ -47,6 +47,8 @@ struct Figure {
     QSizeF size{120, 120};
     // A white card behind the shapes; false leaves the picture transparent.
     bool card = true;
+    // A thin light border round the card, so cells side by side read as separate pictures.
+    bool frame = false;
     std::vector<Shape> shapes;
 
     Json toJson() const;

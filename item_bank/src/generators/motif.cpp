@@ -79,6 +79,7 @@ QString polygonWithSides(int sides) {
 
 Figure motifFigure(const Motif& motif) {
     Figure figure;
+    figure.frame = true;
     const double r = radiusOf(motif.size, motif.count);
     for (QPointF at : placesOf(std::clamp(motif.count, 1, kMaxCount))) {
         Shape s;
