@@ -4,6 +4,7 @@
 #include "figure_analogies.h"
 #include "figure_classification.h"
 #include "figure_series.h"
+#include "grid_figures.h"
 #include "number_analogies.h"
 #include "number_matrix.h"
 #include "number_puzzles.h"
@@ -58,6 +59,9 @@ const Generator* generatorFor(const QString& key, const PackPlan& plan) {
     static const ArithmeticReasoning arithmeticReasoning;
     static const PaperFolding paperFolding;
     static const SpatialVisualization spatialVisualization;
+    static const GridMatrix patternMatrix(QStringLiteral("pattern_matrix"));
+    static const GridMatrix serialReasoning(QStringLiteral("serial_reasoning"));
+    static const PatternCompletion patternCompletion;
     static const std::pair<const Generator*, For> all[] = {{&numberSeries, For::readers},
                                                            {&numberAnalogies, For::readers},
                                                            {&numberPuzzles, For::readers},
@@ -74,7 +78,10 @@ const Generator* generatorFor(const QString& key, const PackPlan& plan) {
                                                            {&numberMatrix, For::readers},
                                                            {&arithmeticReasoning, For::everyone},
                                                            {&paperFolding, For::everyone},
-                                                           {&spatialVisualization, For::everyone}};
+                                                           {&spatialVisualization, For::everyone},
+                                                           {&patternMatrix, For::everyone},
+                                                           {&serialReasoning, For::everyone},
+                                                           {&patternCompletion, For::everyone}};
     for (const auto& [generator, who] : all) {
         if (generator->key() == key &&
             (who == For::everyone || (who == For::readers) == plan.reader)) {
