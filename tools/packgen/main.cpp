@@ -3,6 +3,7 @@
 // byte-identical packs.
 //
 //   packgen --out DIR [--content DIR] [--only SLUG]... [--per-section N]
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImageWriter>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QThreadPool>
 #include <atomic>
 #include <cstdio>
@@ -83,6 +86,46 @@ qint64 paintPictures(const QString& dir, const BuiltPack& pack) {
     return bytes;
 }
 
+// The object pictures of a pack, from the object table's Twemoji drawings, painted once per run
+// at twice their natural 120 by 120; the bytes written.
+qint64 paintObjects(const QString& dir, const BuiltPack& pack, const Json& table,
+                    const QString& twemoji, QHash<QString, QByteArray>& painted) {
+    qint64 bytes = 0;
+    for (const QString& name : pack.objects) {
+        if (!painted.contains(name)) {
+            QString code;
+            const Json* objects = json::find(table, "objects");
+            for (const Json& entry : objects && objects->is_array() ? *objects : Json::array()) {
+                if (entry.is_object() && entry.value("name", Json()) == name.toStdString() &&
+                    entry.value("twemoji", Json()).is_string()) {
+                    code = json::toQString(entry["twemoji"]);
+                }
+            }
+            QSvgRenderer svg(twemoji + u'/' + code + QStringLiteral(".svg"));
+            if (code.isEmpty() || !svg.isValid()) {
+                throw std::runtime_error(
+                    QStringLiteral("no drawing for object \"%1\"").arg(name).toStdString());
+            }
+            QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            svg.render(&painter, QRectF(12, 12, 216, 216));
+            painter.end();
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
+            writer.write(compact(image));
+            painted.insert(name, png);
+        }
+        QDir(dir).mkpath(QStringLiteral("obj"));
+        writeFile(dir + QStringLiteral("/obj/") + name + QStringLiteral(".png"), painted[name]);
+        bytes += painted[name].size();
+    }
+    return bytes;
+}
+
 QByteArray dump(const Json& value) {
     return QByteArray::fromStdString(value.dump(1)) + '\n';
 }
@@ -108,7 +151,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption perSection(QStringLiteral("per-section"),
                                         QStringLiteral("Questions per section."),
                                         QStringLiteral("n"), QStringLiteral("40"));
-    parser.addOptions({out, content, only, perSection});
+    const QCommandLineOption twemoji(QStringLiteral("twemoji"),
+                                     QStringLiteral("The folder of the Twemoji drawings."),
+                                     QStringLiteral("dir"), QStringLiteral(MINDWICK_TWEMOJI_DIR));
+    parser.addOptions({out, content, only, perSection, twemoji});
     parser.process(app);
     if (!parser.isSet(out)) {
         parser.showHelp(2);
@@ -123,6 +169,9 @@ int main(int argc, char** argv) {
                                          .toStdString());
         }
         const auto texts = readSectionTexts(textsFile.readAll(), textsFile.fileName());
+        const ContentData data = ContentData::read(parser.value(content));
+        const GeneratorSet generators(data);
+        QHash<QString, QByteArray> objectPictures;
         const QString folder = parser.value(out);
         QDir().mkpath(folder);
         const QStringList wanted = parser.values(only);
@@ -134,7 +183,8 @@ int main(int argc, char** argv) {
             if (!wanted.isEmpty() && !wanted.contains(plan.slug)) {
                 continue;
             }
-            const BuiltPack pack = buildPack(plan, texts, parser.value(perSection).toInt());
+            const BuiltPack pack =
+                buildPack(plan, texts, parser.value(perSection).toInt(), &generators);
             if (pack.sections() == 0) {
                 std::printf("%-12s no section has a generator yet; left out\n",
                             qPrintable(plan.slug));
@@ -163,6 +213,8 @@ int main(int argc, char** argv) {
             writeFile(dir + QStringLiteral("/images.json"), images);
             totalBytes += items.size() + description.size() + images.size();
             totalBytes += paintPictures(dir, pack);
+            totalBytes +=
+                paintObjects(dir, pack, data.objects, parser.value(twemoji), objectPictures);
             pictures += qint64(pack.pictures.size());
             index.push_back(Json{{"slug", json::toStd(plan.slug)},
                                  {"title", json::toStd(plan.title)},

@@ -1,5 +1,7 @@
 #include "pack_builder.h"
 
+#include <QFile>
+
 #include "arithmetic_reasoning.h"
 #include "figure_analogies.h"
 #include "figure_classification.h"
@@ -91,6 +93,43 @@ const Generator* generatorFor(const QString& key, const PackPlan& plan) {
     return nullptr;
 }
 
+ContentData ContentData::read(const QString& folder) {
+    ContentData data;
+    const auto load = [&](const char* name, Json& into) {
+        QFile file(folder + u'/' + QLatin1String(name));
+        if (!file.exists()) {
+            return;
+        }
+        const QString where = file.fileName();
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw FormatError(where + QStringLiteral(": cannot be read"));
+        }
+        const QByteArray text = file.readAll();
+        into = json::parse(std::string_view(text.constData(), std::size_t(text.size())), where);
+        if (!into.is_object()) {
+            throw FormatError(where + QStringLiteral(": must be a JSON object"));
+        }
+    };
+    load("words.json", data.words);
+    load("objects.json", data.objects);
+    return data;
+}
+
+GeneratorSet::GeneratorSet(const ContentData& content) {
+    Q_UNUSED(content);
+}
+
+GeneratorSet::~GeneratorSet() = default;
+
+const Generator* GeneratorSet::forSection(const QString& key, const PackPlan& plan) const {
+    for (const auto& [generator, reader] : m_withData) {
+        if (generator->key() == key && (!reader || *reader == plan.reader)) {
+            return generator.get();
+        }
+    }
+    return generatorFor(key, plan);
+}
+
 QString pictureFile(const QString& name) {
     return name.endsWith(QLatin1String(".svg")) ? name.chopped(4) + QStringLiteral(".png") : name;
 }
@@ -104,13 +143,14 @@ quint64 stableHash(const QString& text) {
     return hash;
 }
 
-BuiltPack buildPack(const PackPlan& plan, const QHash<QString, SectionTexts>& texts,
-                    int perSection) {
+BuiltPack buildPack(const PackPlan& plan, const QHash<QString, SectionTexts>& texts, int perSection,
+                    const GeneratorSet* generators) {
     BuiltPack built;
     built.slug = plan.slug;
     Json sections = Json::array();
     for (const SectionPlan& section : plan.sections) {
-        const Generator* generator = generatorFor(section.key, plan);
+        const Generator* generator = generators ? generators->forSection(section.key, plan)
+                                                : generatorFor(section.key, plan);
         if (!generator) {
             continue;
         }
@@ -149,6 +189,21 @@ BuiltPack buildPack(const PackPlan& plan, const QHash<QString, SectionTexts>& te
                 throw FormatError(QStringLiteral("%1: malformed figures").arg(id));
             }
             item.erase("figures");
+            // Object pictures: painted by the tool from the object table's drawings.
+            if (const Json* objects = json::find(item, "objects"); objects && objects->is_array()) {
+                for (const Json& name : *objects) {
+                    const QString object = name.is_string() ? json::toQString(name) : QString();
+                    if (object.isEmpty()) {
+                        throw FormatError(QStringLiteral("%1: malformed objects").arg(id));
+                    }
+                    if (!built.objects.contains(object)) {
+                        built.objects.append(object);
+                        built.images[QStringLiteral("obj/%1.svg").arg(object).toStdString()] =
+                            Json::array({120, 120});
+                    }
+                }
+            }
+            item.erase("objects");
             if (item["review"]["status"] != "approved") {
                 built.draft = true;
             }

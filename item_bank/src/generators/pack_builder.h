@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "blueprints.h"
 #include "generator.h"
@@ -21,8 +22,31 @@ struct SectionTexts {
 QHash<QString, SectionTexts> readSectionTexts(const QByteArray& json, const QString& where);
 
 // The generator that fills a section of a pack, or nullptr while that section has none (it is
-// then left out of the pack).
+// then left out of the pack). Only the generators that need no data.
 const Generator* generatorFor(const QString& key, const PackPlan& plan);
+
+// The generators' data in content/: the word lists and the object table (empty when the file
+// is not there).
+struct ContentData {
+    Json words = Json::object();
+    Json objects = Json::object();
+    // Throws FormatError naming the file when one is not a JSON object.
+    static ContentData read(const QString& folder);
+};
+
+// Every generator, those that draw on the data made with it.
+class GeneratorSet {
+  public:
+    explicit GeneratorSet(const ContentData& content = {});
+    ~GeneratorSet();
+    GeneratorSet(const GeneratorSet&) = delete;
+    GeneratorSet& operator=(const GeneratorSet&) = delete;
+    const Generator* forSection(const QString& key, const PackPlan& plan) const;
+
+  private:
+    // With whether it is for children who read (true), who do not (false), or both (none).
+    std::vector<std::pair<std::unique_ptr<Generator>, std::optional<bool>>> m_withData;
+};
 
 // A generated pack: the three JSON files of its folder and the pictures to paint into it.
 struct BuiltPack {
@@ -32,6 +56,8 @@ struct BuiltPack {
     Json images = Json::object();
     // Picture name ("fig/....svg") → what it shows; painted to the ".png" of the same name.
     std::vector<std::pair<QString, Figure>> pictures;
+    // The object pictures the questions show ("apple" for "obj/apple.svg"), in order met.
+    QStringList objects;
     bool draft = false;
     int sections() const { return int(pack["sections"].size()); }
 };
@@ -42,7 +68,7 @@ struct BuiltPack {
 // when any of its questions is. The questions' figures move out of the records into
 // `pictures`, with their natural sizes in `images`.
 BuiltPack buildPack(const PackPlan& plan, const QHash<QString, SectionTexts>& texts,
-                    int perSection = 40);
+                    int perSection = 40, const GeneratorSet* generators = nullptr);
 
 // The file a picture name is painted to: "fig/a.svg" → "fig/a.png".
 QString pictureFile(const QString& name);
