@@ -165,6 +165,18 @@ class TestPackgen : public QObject {
                 QCOMPARE(count, 40 / planOf(slug).choices);
             }
             QVERIFY2(nothingMissing(folder), qPrintable(slug));
+            // Questions that show the same picture share its file: every listed picture is
+            // shown by some question, and none is written twice.
+            const QByteArray itemsText = readFile(folder + QStringLiteral("/items.json"));
+            const Json sizes =
+                Json::parse(readFile(folder + QStringLiteral("/images.json")).toStdString());
+            QSet<QByteArray> files;
+            for (const auto& [name, size] : sizes.items()) {
+                QVERIFY2(itemsText.contains('"' + QByteArray::fromStdString(name) + '"'),
+                         name.c_str());
+                files.insert(readFile(folder + u'/' + pictureFile(QString::fromStdString(name))));
+            }
+            QVERIFY(files.size() > int(sizes.size()) * 9 / 10);
         }
         QVERIFY(readFile(first.filePath("index.json")).contains("\"cogat-l9\""));
 

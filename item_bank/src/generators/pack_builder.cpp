@@ -1,6 +1,8 @@
 #include "pack_builder.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <map>
 
 #include "arithmetic_reasoning.h"
 #include "figure_analogies.h"
@@ -130,6 +132,23 @@ const Generator* GeneratorSet::forSection(const QString& key, const PackPlan& pl
     return generatorFor(key, plan);
 }
 
+namespace {
+
+// Replaces every text value of `value` found in `names` by its new name.
+void renameStrings(Json& value, const std::map<std::string, std::string>& names) {
+    if (value.is_string()) {
+        if (const auto it = names.find(value.get<std::string>()); it != names.end()) {
+            value = it->second;
+        }
+    } else if (value.is_array() || value.is_object()) {
+        for (Json& child : value) {
+            renameStrings(child, names);
+        }
+    }
+}
+
+}  // namespace
+
 QString pictureFile(const QString& name) {
     return name.endsWith(QLatin1String(".svg")) ? name.chopped(4) + QStringLiteral(".png") : name;
 }
@@ -146,6 +165,8 @@ quint64 stableHash(const QString& text) {
 BuiltPack buildPack(const PackPlan& plan, const QHash<QString, SectionTexts>& texts, int perSection,
                     const GeneratorSet* generators) {
     BuiltPack built;
+    // Shared picture name → its drawing (JSON), for the whole pack.
+    std::map<std::string, std::string> drawings;
     built.slug = plan.slug;
     Json sections = Json::array();
     for (const SectionPlan& section : plan.sections) {
@@ -180,11 +201,36 @@ BuiltPack buildPack(const PackPlan& plan, const QHash<QString, SectionTexts>& te
             Json item = generator->make(request);
             if (const std::optional<std::vector<std::pair<QString, Figure>>> figures =
                     figuresOf(item)) {
+                // One file per look: questions that show the same picture share it, named by
+                // what it shows (keeping a "-step1" or "-stem" ending, which says how it is laid
+                // out).
+                std::map<std::string, std::string> renamed;
                 for (auto& [name, figure] : *figures) {
-                    built.images[name.toStdString()] =
-                        Json::array({figure.size.width(), figure.size.height()});
-                    built.pictures.emplace_back(name, std::move(figure));
+                    const std::string drawn = figure.toJson().dump();
+                    static const QRegularExpression ending(
+                        QStringLiteral("-(step\\d+|stem)\\.svg$"));
+                    const QRegularExpressionMatch match = ending.match(name);
+                    const QString shared =
+                        QStringLiteral("fig/%1%2.svg")
+                            .arg(stableHash(QString::fromStdString(drawn)), 16, 16, QChar(u'0'))
+                            .arg(match.hasMatch() ? u'-' + match.captured(1) : QString());
+                    auto [known, fresh] = drawings.try_emplace(shared.toStdString(), drawn);
+                    if (!fresh && known->second != drawn) {
+                        // Two looks with one hash: keep the question's own name.
+                        built.images[name.toStdString()] =
+                            Json::array({figure.size.width(), figure.size.height()});
+                        built.pictures.emplace_back(name, std::move(figure));
+                        continue;
+                    }
+                    renamed[name.toStdString()] = shared.toStdString();
+                    if (fresh) {
+                        built.images[shared.toStdString()] =
+                            Json::array({figure.size.width(), figure.size.height()});
+                        built.pictures.emplace_back(shared, std::move(figure));
+                    }
                 }
+                item.erase("figures");
+                renameStrings(item, renamed);
             } else if (json::find(item, "figures")) {
                 throw FormatError(QStringLiteral("%1: malformed figures").arg(id));
             }
