@@ -322,45 +322,17 @@ Json FigureAnalogies::make(const Request& request) const {
         rng.shuffle(more);
         wrong.insert(wrong.end(), more.begin(), more.end());
 
-        // Distinct pictures, none like the answer.
-        std::vector<std::pair<Figure, QString>> offered;
-        const Figure right = motifFigure(d);
-        for (const auto& [motif, why] : wrong) {
-            const Figure f = motifFigure(motif);
-            bool fresh = !samePicture(f, right);
-            for (const auto& [g, _] : offered) {
-                fresh = fresh && !samePicture(f, g);
-            }
-            if (fresh && int(offered.size()) < request.choices - 1) {
-                offered.emplace_back(f, why);
-            }
-        }
-        if (int(offered.size()) < request.choices - 1) {
+        Json figures = Json::object();
+        const std::optional<MotifChoices> offered = offerMotifs(request, d, wrong, rng, figures);
+        if (!offered) {
             return std::nullopt;
         }
-        const QString tempting = offered.front().second;
-        std::vector<std::pair<Figure, QString>> order = offered;
-        rng.shuffle(order);
-        order.insert(order.begin() + request.answerAt, {right, QString()});
-
-        Json figures = Json::object();
-        const auto name = [&](const QString& part) {
-            return QStringLiteral("fig/%1-%2.svg").arg(request.id, part);
-        };
+        const auto name = [&](const QString& part) { return pictureName(request, part); };
         figures[name(QStringLiteral("c1")).toStdString()] = motifFigure(drawn->a).toJson();
         figures[name(QStringLiteral("c2")).toStdString()] = motifFigure(drawn->b).toJson();
         figures[name(QStringLiteral("c3")).toStdString()] = motifFigure(drawn->c).toJson();
-        Json choices = Json::array();
-        QString temptingLetter;
-        for (int i = 0; i < int(order.size()); ++i) {
-            const QString picture = name(letter(i));
-            figures[picture.toStdString()] = order[std::size_t(i)].first.toJson();
-            choices.push_back(
-                Json{{"id", json::toStd(letter(i))}, {"image", json::toStd(picture)}});
-            if (order[std::size_t(i)].second == tempting && temptingLetter.isEmpty()) {
-                temptingLetter = letter(i);
-            }
-        }
+        const QString& tempting = offered->tempting;
+        const QString& temptingLetter = offered->temptingLetter;
         const QString changes = joined(changesInWords(drawn->a, drawn->b));
         QString explanation;
         if (request.reader) {
@@ -375,7 +347,7 @@ Json FigureAnalogies::make(const Request& request) const {
         }
         Json item =
             itemRecord(*this, request, QStringLiteral("Which picture goes in the empty box?"),
-                       choices, explanation);
+                       offered->choices, explanation);
         item["layout"] =
             Json{{"type", "matrix2x2"},
                  {"cells", Json::array({json::toStd(name(QStringLiteral("c1"))),

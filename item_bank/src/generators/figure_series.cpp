@@ -278,47 +278,21 @@ Json FigureSeries::make(const Request& request) const {
         rng.shuffle(wrong);
         rng.shuffle(more);
         wrong.insert(wrong.end(), more.begin(), more.end());
-        const Figure right = motifFigure(answer);
-        std::vector<std::pair<Figure, QString>> offered;
-        for (const auto& [motif, why] : wrong) {
-            const Figure f = motifFigure(motif);
-            bool fresh = !samePicture(f, right);
-            for (const auto& [g, _] : offered) {
-                fresh = fresh && !samePicture(f, g);
-            }
-            if (fresh && int(offered.size()) < request.choices - 1) {
-                offered.emplace_back(f, why);
-            }
-        }
-        if (int(offered.size()) < request.choices - 1) {
+        Json figures = Json::object();
+        const std::optional<MotifChoices> offered =
+            offerMotifs(request, answer, wrong, rng, figures);
+        if (!offered) {
             return std::nullopt;
         }
-        const QString tempting = offered.front().second;
-        std::vector<std::pair<Figure, QString>> order = offered;
-        rng.shuffle(order);
-        order.insert(order.begin() + request.answerAt, {right, QString()});
-        const auto name = [&](const QString& part) {
-            return QStringLiteral("fig/%1-%2.svg").arg(request.id, part);
-        };
-        Json figures = Json::object();
         Json cells = Json::array();
         for (int i = 0; i < kShown; ++i) {
-            const QString cell = name(QStringLiteral("c%1").arg(i + 1));
+            const QString cell = pictureName(request, QStringLiteral("c%1").arg(i + 1));
             figures[cell.toStdString()] = motifFigure(terms[std::size_t(i)]).toJson();
             cells.push_back(json::toStd(cell));
         }
         cells.push_back(nullptr);
-        Json choices = Json::array();
-        QString temptingLetter;
-        for (int i = 0; i < int(order.size()); ++i) {
-            const QString picture = name(letter(i));
-            figures[picture.toStdString()] = order[std::size_t(i)].first.toJson();
-            choices.push_back(
-                Json{{"id", json::toStd(letter(i))}, {"image", json::toStd(picture)}});
-            if (temptingLetter.isEmpty() && order[std::size_t(i)].second == tempting) {
-                temptingLetter = letter(i);
-            }
-        }
+        const QString& tempting = offered->tempting;
+        const QString& temptingLetter = offered->temptingLetter;
         QStringList said;
         for (Rule r : rules) {
             said << ruleWords(r, terms);
@@ -335,8 +309,8 @@ Json FigureSeries::make(const Request& request) const {
                                       letter(request.answerAt))
                            : QStringLiteral("At each step, %1. That is answer %2.")
                                  .arg(rulesText, letter(request.answerAt));
-        Json item = itemRecord(*this, request, QStringLiteral("Which picture comes next?"), choices,
-                               explanation);
+        Json item = itemRecord(*this, request, QStringLiteral("Which picture comes next?"),
+                               offered->choices, explanation);
         item["layout"] = Json{{"type", "row"}, {"cells", std::move(cells)}};
         item["figures"] = std::move(figures);
         return item;

@@ -205,6 +205,49 @@ std::optional<Motif> motifNamed(const Json& item, const QString& name) {
     return figure ? readMotif(*figure) : std::nullopt;
 }
 
+QString pictureName(const Request& request, const QString& part) {
+    return QStringLiteral("fig/%1-%2.svg").arg(request.id, part);
+}
+
+std::optional<MotifChoices> offerMotifs(const Request& request, const Motif& right,
+                                        const std::vector<std::pair<Motif, QString>>& wrong,
+                                        Rng& rng, Json& figures) {
+    const Figure rightFigure = motifFigure(right);
+    std::vector<std::pair<Figure, QString>> offered;
+    for (const auto& [motif, why] : wrong) {
+        if (int(offered.size()) == request.choices - 1) {
+            break;
+        }
+        const Figure f = motifFigure(motif);
+        const bool fresh = !samePicture(f, rightFigure) &&
+                           std::none_of(offered.begin(), offered.end(), [&](const auto& other) {
+                               return samePicture(f, other.first);
+                           });
+        if (fresh) {
+            offered.emplace_back(f, why);
+        }
+    }
+    if (int(offered.size()) < request.choices - 1) {
+        return std::nullopt;
+    }
+    MotifChoices out;
+    out.tempting = offered.front().second;
+    std::vector<std::pair<Figure, QString>> order = offered;
+    rng.shuffle(order);
+    order.insert(order.begin() + request.answerAt, {rightFigure, QString()});
+    for (int i = 0; i < int(order.size()); ++i) {
+        const QString picture = pictureName(request, letter(i));
+        figures[picture.toStdString()] = order[std::size_t(i)].first.toJson();
+        out.choices.push_back(
+            Json{{"id", json::toStd(letter(i))}, {"image", json::toStd(picture)}});
+        if (out.temptingLetter.isEmpty() && i != request.answerAt &&
+            order[std::size_t(i)].second == out.tempting) {
+            out.temptingLetter = letter(i);
+        }
+    }
+    return out;
+}
+
 std::optional<QStringList> layoutCells(const Json& item) {
     const Json* layout = item.is_object() ? json::find(item, "layout") : nullptr;
     const Json* cells = layout && layout->is_object() ? json::find(*layout, "cells") : nullptr;

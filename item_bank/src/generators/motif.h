@@ -47,6 +47,21 @@ QString describe(const Motif& motif);
 // The cell of a record's picture named `name`, read back from its drawing.
 std::optional<Motif> motifNamed(const Json& item, const QString& name);
 
+// "fig/{item id}-{part}.svg": the name of a picture of the question being made.
+QString pictureName(const Request& request, const QString& part);
+
+// The choices of a motif question: the right picture at the asked place and, in the order of
+// `wrong`, the first wrong ones that look unlike it and each other. Their figures go into
+// `figures`. None when too few look different.
+struct MotifChoices {
+    Json choices = Json::array();  // [{"id": "A", "image": "fig/...svg"}, ...]
+    QString tempting;              // why the first wrong one offered is wrong
+    QString temptingLetter;        // and its letter
+};
+std::optional<MotifChoices> offerMotifs(const Request& request, const Motif& right,
+                                        const std::vector<std::pair<Motif, QString>>& wrong,
+                                        Rng& rng, Json& figures);
+
 // The picture names of a record's layout cells ("" for the missing cell), or none.
 std::optional<QStringList> layoutCells(const Json& item);
 
