@@ -120,7 +120,9 @@ qint64 paintObjects(const QString& dir, const BuiltPack& pack, const Json& table
             painted.insert(name, png);
         }
         QDir(dir).mkpath(QStringLiteral("obj"));
-        writeFile(dir + QStringLiteral("/obj/") + name + QStringLiteral(".png"), painted[name]);
+        writeFile(dir + QStringLiteral("/obj/") + QString(name).replace(u' ', u'-') +
+                      QStringLiteral(".png"),
+                  painted[name]);
         bytes += painted[name].size();
     }
     return bytes;
@@ -215,14 +217,15 @@ int main(int argc, char** argv) {
             totalBytes += paintPictures(dir, pack);
             totalBytes +=
                 paintObjects(dir, pack, data.objects, parser.value(twemoji), objectPictures);
-            pictures += qint64(pack.pictures.size());
+            pictures += qint64(pack.pictures.size() + pack.objects.size());
             index.push_back(Json{{"slug", json::toStd(plan.slug)},
                                  {"title", json::toStd(plan.title)},
                                  {"grade", json::toStd(plan.grade)},
                                  {"version", version.toStdString()},
                                  {"format", 1}});
             std::printf("%-12s %d sections, %zu questions, %zu pictures%s\n", qPrintable(plan.slug),
-                        pack.sections(), pack.items.size(), pack.pictures.size(),
+                        pack.sections(), pack.items.size(),
+                        pack.pictures.size() + std::size_t(pack.objects.size()),
                         pack.draft ? ", draft" : "");
             ++built;
         }

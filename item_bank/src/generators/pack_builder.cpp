@@ -14,6 +14,7 @@
 #include "number_puzzles.h"
 #include "number_series.h"
 #include "numeric_inference.h"
+#include "object_generators.h"
 #include "paper_folding.h"
 #include "young_numbers.h"
 
@@ -118,7 +119,10 @@ ContentData ContentData::read(const QString& folder) {
 }
 
 GeneratorSet::GeneratorSet(const ContentData& content) {
-    Q_UNUSED(content);
+    if (!content.objects.empty()) {
+        m_withData.emplace_back(std::make_unique<PictureAnalogies>(content.objects), false);
+        m_withData.emplace_back(std::make_unique<PictureClassification>(content.objects), false);
+    }
 }
 
 GeneratorSet::~GeneratorSet() = default;
@@ -235,19 +239,26 @@ BuiltPack buildPack(const PackPlan& plan, const QHash<QString, SectionTexts>& te
                 throw FormatError(QStringLiteral("%1: malformed figures").arg(id));
             }
             item.erase("figures");
-            // Object pictures: painted by the tool from the object table's drawings.
+            // Object pictures: painted by the tool from the object table's drawings, under a
+            // file name without spaces ("obj/polar bear.svg" is shown as "obj/polar-bear.svg").
             if (const Json* objects = json::find(item, "objects"); objects && objects->is_array()) {
+                std::map<std::string, std::string> renamed;
                 for (const Json& name : *objects) {
                     const QString object = name.is_string() ? json::toQString(name) : QString();
                     if (object.isEmpty()) {
                         throw FormatError(QStringLiteral("%1: malformed objects").arg(id));
                     }
+                    const QString file = QString(object).replace(u' ', u'-');
+                    renamed[QStringLiteral("obj/%1.svg").arg(object).toStdString()] =
+                        QStringLiteral("obj/%1.svg").arg(file).toStdString();
                     if (!built.objects.contains(object)) {
                         built.objects.append(object);
-                        built.images[QStringLiteral("obj/%1.svg").arg(object).toStdString()] =
+                        built.images[QStringLiteral("obj/%1.svg").arg(file).toStdString()] =
                             Json::array({120, 120});
                     }
                 }
+                item.erase("objects");
+                renameStrings(item, renamed);
             }
             item.erase("objects");
             if (item["review"]["status"] != "approved") {
