@@ -16,6 +16,7 @@
 #include "numeric_inference.h"
 #include "object_generators.h"
 #include "paper_folding.h"
+#include "word_generators.h"
 #include "young_numbers.h"
 
 namespace mindwick::generators {
@@ -119,6 +120,11 @@ ContentData ContentData::read(const QString& folder) {
 }
 
 GeneratorSet::GeneratorSet(const ContentData& content) {
+    if (!content.words.empty()) {
+        m_withData.emplace_back(std::make_unique<VerbalAnalogies>(content.words), true);
+        m_withData.emplace_back(std::make_unique<VerbalClassification>(content.words), true);
+        m_withData.emplace_back(std::make_unique<SentenceCompletion>(content.words), true);
+    }
     if (!content.objects.empty()) {
         m_withData.emplace_back(std::make_unique<PictureAnalogies>(content.objects), false);
         m_withData.emplace_back(std::make_unique<PictureClassification>(content.objects), false);
