@@ -1,0 +1,1 @@
+#include "listening_generators.h"
