@@ -55,6 +55,9 @@ void playRound(ScreenHarness& harness, int right) {
         QTRY_VERIFY(visible(harness, QStringLiteral("choice-A")));
         QTRY_COMPARE(textOf(harness, QStringLiteral("position")),
                      QStringLiteral("%1 of 5").arg(i + 1));
+        // No feedback keys before an answer (the panel drawn ahead out of sight has none).
+        QVERIFY(!harness.find(QStringLiteral("next")));
+        QVERIFY(!harness.find(QStringLiteral("feedback-title")));
         QVERIFY(harness.click(i < right ? QStringLiteral("choice-A") : QStringLiteral("choice-B")));
         QTRY_VERIFY(visible(harness, QStringLiteral("next")));
         QCOMPARE(textOf(harness, QStringLiteral("next")),

@@ -262,16 +262,16 @@ Rectangle {
     // question: the first answer of a run then finds its code, fonts, pictures and shadows
     // ready, and shows its panel as quickly as the later ones.
     Loader {
-        id: rehearsal
+        id: panelRehearsal
         property bool done: false
         x: screen.width
         width: screen.width
         active: !done && screen.phase === "question" && !screen.session.answered
         sourceComponent: feedbackPanel
         Connections {
-            target: rehearsal.item ? rehearsal.Window.window : null
+            target: panelRehearsal.item ? panelRehearsal.Window.window : null
             function onFrameSwapped() {
-                rehearsal.done = true
+                panelRehearsal.done = true
             }
         }
     }
@@ -281,11 +281,11 @@ Rectangle {
         Rectangle {
             id: feedback
             // The out-of-sight copy: neither found by its keys nor spoken.
-            readonly property bool rehearsal: parent === rehearsal
+            readonly property bool rehearsal: parent === panelRehearsal
             readonly property bool correct: screen.session.wasRight
             readonly property string explanation: screen.session.explanation
             readonly property string phrase: correct ? "That's right!" : "Good try! Let's see why."
-            objectName: rehearsal ? "" : "fb-" + screen.session.itemId
+            objectName: feedback.rehearsal ? "" : "fb-" + screen.session.itemId
             width: parent ? parent.width : 0
             height: feedbackColumn.implicitHeight + 48
             radius: 28
