@@ -239,7 +239,6 @@ BuiltPack buildPack(const PackPlan& plan, const QHash<QString, SectionTexts>& te
                         built.pictures.emplace_back(shared, std::move(figure));
                     }
                 }
-                item.erase("figures");
                 renameStrings(item, renamed);
             } else if (json::find(item, "figures")) {
                 throw FormatError(QStringLiteral("%1: malformed figures").arg(id));
@@ -263,7 +262,6 @@ BuiltPack buildPack(const PackPlan& plan, const QHash<QString, SectionTexts>& te
                             Json::array({120, 120});
                     }
                 }
-                item.erase("objects");
                 renameStrings(item, renamed);
             }
             item.erase("objects");
