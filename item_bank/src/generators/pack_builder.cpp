@@ -9,6 +9,7 @@
 #include "figure_classification.h"
 #include "figure_series.h"
 #include "grid_figures.h"
+#include "listening_generators.h"
 #include "number_analogies.h"
 #include "number_matrix.h"
 #include "number_puzzles.h"
@@ -128,6 +129,8 @@ GeneratorSet::GeneratorSet(const ContentData& content) {
     if (!content.objects.empty()) {
         m_withData.emplace_back(std::make_unique<PictureAnalogies>(content.objects), false);
         m_withData.emplace_back(std::make_unique<PictureClassification>(content.objects), false);
+        m_withData.emplace_back(std::make_unique<AuralReasoning>(content.objects), false);
+        m_withData.emplace_back(std::make_unique<SentenceCompletionYoung>(content.objects), false);
     }
 }
 
