@@ -85,7 +85,7 @@ QStringList changesInWords(const Motif& a, const Motif& b) {
 // "the shape gets smaller and turns a quarter to the right": one subject said once.
 QString joined(QStringList parts) {
     for (qsizetype i = 1; i < parts.size(); ++i) {
-        for (const QString subject :
+        for (const QString& subject :
              {QStringLiteral("the shapes "), QStringLiteral("the shape ")}) {
             if (parts[i].startsWith(subject) && parts[i - 1].startsWith(subject)) {
                 parts[i] = parts[i].mid(subject.size());

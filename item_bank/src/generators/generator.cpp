@@ -133,23 +133,12 @@ Check checkPictureChoices(const Json& item, const Figure& expected, const QStrin
             matching.append(id);
         }
     }
-    if (matching.size() != 1) {
-        return rejected(matching.isEmpty() ? QStringLiteral("no choice shows what the rule gives")
-                                           : QStringLiteral("several choices fit the rule"));
-    }
-    const Json* answer = json::find(item, "answer");
-    if (!answer || !answer->is_string() || json::toQString(*answer) != matching.front()) {
-        return rejected(
-            QStringLiteral("the keyed answer is not the right one (%1)").arg(matching.front()));
-    }
-    Check result;
-    result.proven = true;
-    result.answer = matching.front();
-    result.note = QStringLiteral(
-                      "checker: %1; the choices were drawn and compared, and only "
-                      "choice %2 looks like it")
-                      .arg(how, result.answer);
-    return result;
+    return onlyChoice(item, matching, [&](const QString& chosen) {
+        return QStringLiteral(
+                   "checker: %1; the choices were drawn and compared, and only choice %2 looks "
+                   "like it")
+            .arg(how, chosen);
+    });
 }
 
 std::optional<QString> stemTextOf(const Json& item) {
@@ -163,11 +152,9 @@ std::optional<QString> stemTextOf(const Json& item) {
 
 Check checkNumberChoices(const Json& item, const std::function<bool(long long)>& right,
                          const QString& how) {
-    Check result;
     const Json* choices = item.is_object() ? json::find(item, "choices") : nullptr;
     if (!choices || !choices->is_array()) {
-        result.problem = QStringLiteral("no choices");
-        return result;
+        return rejected(QStringLiteral("no choices"));
     }
     std::set<long long> seen;
     QStringList matching;
@@ -177,29 +164,33 @@ Check checkNumberChoices(const Json& item, const std::function<bool(long long)>&
         const long long value =
             label.is_string() ? json::toQString(label).trimmed().toLongLong(&ok) : 0;
         if (!ok || !reasonable(value) || !seen.insert(value).second) {
-            result.problem = QStringLiteral("choices must be distinct whole numbers");
-            return result;
+            return rejected(QStringLiteral("choices must be distinct whole numbers"));
         }
         if (right(value)) {
             matching.append(json::toQString(choice.value("id", Json(""))));
         }
     }
+    return onlyChoice(item, matching, [&](const QString& chosen) {
+        return QStringLiteral("checker: %1; only choice %2 is right").arg(how, chosen);
+    });
+}
+
+Check onlyChoice(const Json& item, const QStringList& matching,
+                 const std::function<QString(const QString& right)>& note) {
     if (matching.size() != 1) {
-        result.problem = matching.isEmpty()
-                             ? QStringLiteral("no choice is right by the rules")
-                             : QStringLiteral("several choices are right by the rules: %1")
-                                   .arg(matching.join(QStringLiteral(", ")));
-        return result;
+        return rejected(matching.isEmpty() ? QStringLiteral("no choice fits the rule")
+                                           : QStringLiteral("several choices fit the rule: %1")
+                                                 .arg(matching.join(QStringLiteral(", "))));
     }
     const Json* answer = json::find(item, "answer");
     if (!answer || !answer->is_string() || json::toQString(*answer) != matching.front()) {
-        result.problem =
-            QStringLiteral("the keyed answer is not the right one (%1)").arg(matching.front());
-        return result;
+        return rejected(
+            QStringLiteral("the keyed answer is not the right one (%1)").arg(matching.front()));
     }
+    Check result;
     result.proven = true;
     result.answer = matching.front();
-    result.note = QStringLiteral("checker: %1; only choice %2 is right").arg(how, result.answer);
+    result.note = note(result.answer);
     return result;
 }
 

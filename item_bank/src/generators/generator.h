@@ -137,6 +137,11 @@ Json provenQuestion(const Generator& generator, const Request& request,
 // like `expected`, and that one is keyed as the answer. `how` begins the proof note.
 Check checkPictureChoices(const Json& item, const Figure& expected, const QString& how);
 
+// The verdict once a checker knows which choices are right: proven when exactly one is and it
+// is the keyed answer, with `note` (given its letter) as the proof note; else why not.
+Check onlyChoice(const Json& item, const QStringList& matching,
+                 const std::function<QString(const QString& right)>& note);
+
 // The letter of choice i (0 is "A").
 QString letter(int i);
 

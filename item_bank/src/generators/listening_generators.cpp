@@ -331,21 +331,10 @@ Check checkClue(const ObjectTable& table, const Json& item,
                                .arg(choice.id, choice.object->name, why));
         }
     }
-    if (matching.size() != 1) {
-        return rejected(matching.isEmpty() ? QStringLiteral("no choice fits")
-                                           : QStringLiteral("several choices fit: %1")
-                                                 .arg(matching.join(QStringLiteral(", "))));
-    }
-    if (stringAt(item, "answer") != matching.front()) {
-        return rejected(
-            QStringLiteral("the keyed answer is not the right one (%1)").arg(matching.front()));
-    }
-    Check result;
-    result.proven = true;
-    result.answer = matching.front();
-    result.note = QStringLiteral("checker: the table shows only choice %1 fits \"%2\"; %3")
-                      .arg(result.answer, stem, failing.join(QStringLiteral("; ")));
-    return result;
+    return onlyChoice(item, matching, [&](const QString& chosen) {
+        return QStringLiteral("checker: the table shows only choice %1 fits \"%2\"; %3")
+            .arg(chosen, stem, failing.join(QStringLiteral("; ")));
+    });
 }
 
 // Which of `count` questions to ask. The questions of a pack are numbered ("...-007") and

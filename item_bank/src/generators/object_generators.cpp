@@ -165,20 +165,9 @@ Check onlyRight(const Json& item, const std::vector<ShownChoice>& choices,
             matching.append(choice.id);
         }
     }
-    if (matching.size() != 1) {
-        return rejected(matching.isEmpty() ? QStringLiteral("no choice fits")
-                                           : QStringLiteral("several choices fit: %1")
-                                                 .arg(matching.join(QStringLiteral(", "))));
-    }
-    if (stringAt(item, "answer") != matching.front()) {
-        return rejected(
-            QStringLiteral("the keyed answer is not the right one (%1)").arg(matching.front()));
-    }
-    Check result;
-    result.proven = true;
-    result.answer = matching.front();
-    result.note = QStringLiteral("checker: %1; only choice %2 fits").arg(how, result.answer);
-    return result;
+    return onlyChoice(item, matching, [&](const QString& chosen) {
+        return QStringLiteral("checker: %1; only choice %2 fits").arg(how, chosen);
+    });
 }
 
 }  // namespace

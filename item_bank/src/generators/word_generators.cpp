@@ -204,24 +204,12 @@ Check checkWordChoices(const Json& item, const WordBank& bank, const QStringList
             matching.append(id);
         }
     }
-    if (matching.size() != 1) {
-        return rejected(matching.isEmpty() ? QStringLiteral("no choice fits")
-                                           : QStringLiteral("several choices fit: %1")
-                                                 .arg(matching.join(QStringLiteral(", "))));
-    }
-    const Json* answer = json::find(item, "answer");
-    if (!answer || !answer->is_string() || json::toQString(*answer) != matching.front()) {
-        return rejected(
-            QStringLiteral("the keyed answer is not the right one (%1)").arg(matching.front()));
-    }
-    Check result;
-    result.proven = true;
-    result.answer = matching.front();
-    result.note = QStringLiteral(
-                      "checker: %1; only choice %2 fits, and every word is in the "
-                      "lists up to the level")
-                      .arg(how, result.answer);
-    return result;
+    return onlyChoice(item, matching, [&](const QString& chosen) {
+        return QStringLiteral(
+                   "checker: %1; only choice %2 fits, and every word is in the lists up to the "
+                   "level")
+            .arg(how, chosen);
+    });
 }
 
 // The words a stem shows, matched by `pattern`'s groups, or none.

@@ -502,23 +502,12 @@ Check checkCountedChoices(const Json& item,
             matching.append(s.id);
         }
     }
-    if (matching.size() != 1) {
-        return rejected(matching.isEmpty() ? QStringLiteral("no choice shows what the rule gives")
-                                           : QStringLiteral("several choices fit the rule"));
-    }
-    const Json* answer = json::find(item, "answer");
-    if (!answer || !answer->is_string() || json::toQString(*answer) != matching.front()) {
-        return rejected(
-            QStringLiteral("the keyed answer is not the right one (%1)").arg(matching.front()));
-    }
-    Check result;
-    result.proven = true;
-    result.answer = matching.front();
-    result.note = QStringLiteral(
-                      "checker: %1; the choices were counted and drawn, and only "
-                      "choice %2 shows that many")
-                      .arg(how, result.answer);
-    return result;
+    return onlyChoice(item, matching, [&](const QString& chosen) {
+        return QStringLiteral(
+                   "checker: %1; the choices were counted and drawn, and only choice %2 shows that "
+                   "many")
+            .arg(how, chosen);
+    });
 }
 
 CountChoices countChoices(const Request& request, int answer,
