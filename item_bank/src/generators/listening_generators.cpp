@@ -15,32 +15,6 @@ QString stringAt(const Json& object, std::string_view key) {
     return value && value->is_string() ? json::toQString(*value) : QString();
 }
 
-QString capitalized(QString text) {
-    if (!text.isEmpty()) {
-        text[0] = text[0].toUpper();
-    }
-    return text;
-}
-
-int wordCount(const QString& text) {
-    return int(text.split(u' ', Qt::SkipEmptyParts).size());
-}
-
-// Spoken explanations stay short for children who do not read yet.
-constexpr int kMostWords = 25;
-
-QString answerSentence(const Request& request) {
-    return QStringLiteral("That is answer %1.").arg(letter(request.answerAt));
-}
-
-QString explanation(const QString& needed, const QString& tempting, const Request& request) {
-    const QString last = answerSentence(request);
-    if (!tempting.isEmpty() && wordCount(needed + u' ' + tempting + u' ' + last) <= kMostWords) {
-        return needed + u' ' + tempting + u' ' + last;
-    }
-    return needed + u' ' + last;
-}
-
 bool isAnimal(const Object& object) {
     static const QStringList animals{QStringLiteral("farm animal"), QStringLiteral("wild animal"),
                                      QStringLiteral("sea animal"),  QStringLiteral("bird"),
@@ -423,7 +397,7 @@ Json record(const Generator& generator, const Request& request, const Draft& dra
         names.push_back(json::toStd(order[i]->name));
     }
     Json item = itemRecord(generator, request, stem, choices,
-                           explanation(draft.needed, draft.tempting, request));
+                           youngExplanation(draft.needed, draft.tempting, request));
     item["layout"] = Json{{"type", "listen"}};
     item["objects"] = names;
     item["clue"] = draft.clue;

@@ -35,33 +35,6 @@ const Json& arrayAt(const Json& object, std::string_view key) {
     return value && value->is_array() ? *value : empty;
 }
 
-QString capitalized(QString text) {
-    if (!text.isEmpty()) {
-        text[0] = text[0].toUpper();
-    }
-    return text;
-}
-
-int wordCount(const QString& text) {
-    return int(text.split(u' ', Qt::SkipEmptyParts).size());
-}
-
-// Spoken answers stay short for children who do not read yet.
-constexpr int kMostWords = 25;
-
-QString answerSentence(const Request& request) {
-    return QStringLiteral("That is answer %1.").arg(letter(request.answerAt));
-}
-
-// The explanation: the needed sentences, the tempting one only when it still fits, the letter.
-QString explanation(const QString& needed, const QString& tempting, const Request& request) {
-    const QString last = answerSentence(request);
-    if (!tempting.isEmpty() && wordCount(needed + u' ' + tempting + u' ' + last) <= kMostWords) {
-        return needed + u' ' + tempting + u' ' + last;
-    }
-    return needed + u' ' + last;
-}
-
 // Picture choices with the right one at its asked position.
 Json pictureChoices(const Request& request, const std::vector<const ObjectTable::Object*>& wrong,
                     const ObjectTable::Object* right) {
@@ -171,6 +144,29 @@ Check onlyRight(const Json& item, const std::vector<ShownChoice>& choices,
 }
 
 }  // namespace
+
+QString capitalized(QString text) {
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text;
+}
+
+int wordCount(const QString& text) {
+    return int(text.split(u' ', Qt::SkipEmptyParts).size());
+}
+
+QString answerSentence(const Request& request) {
+    return QStringLiteral("That is answer %1.").arg(letter(request.answerAt));
+}
+
+QString youngExplanation(const QString& needed, const QString& tempting, const Request& request) {
+    const QString last = answerSentence(request);
+    if (!tempting.isEmpty() && wordCount(needed + u' ' + tempting + u' ' + last) <= kMostWords) {
+        return needed + u' ' + tempting + u' ' + last;
+    }
+    return needed + u' ' + last;
+}
 
 QString objectPicture(const QString& name) {
     return QStringLiteral("obj/%1.svg").arg(name);
@@ -400,7 +396,7 @@ Json PictureAnalogies::make(const Request& request) const {
                                            .arg(b->name, a->name, c->name)
                                      : QString();
         Json item = itemRecord(*this, request, stem, pictureChoices(request, wrong, d),
-                               explanation(top.say + u' ' + bottom.say, tempting, request));
+                               youngExplanation(top.say + u' ' + bottom.say, tempting, request));
         item["layout"] = Json{
             {"type", "matrix2x2"},
             {"cells",
@@ -602,7 +598,7 @@ Json PictureClassification::make(const Request& request) const {
         Json item = itemRecord(
             *this, request,
             QStringLiteral("These three pictures go together. Which picture goes with them?"),
-            pictureChoices(request, wrong, answer), explanation(needed, tempting, request));
+            pictureChoices(request, wrong, answer), youngExplanation(needed, tempting, request));
         Json cells = Json::array();
         for (const ObjectTable::Object* x : row) {
             cells.push_back(json::toStd(objectPicture(x->name)));

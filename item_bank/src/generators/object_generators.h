@@ -76,6 +76,15 @@ QString objectPicture(const QString& name);
 // of the top right picture, and a thing of the answer's kind that is not linked. The checker
 // finds, from the table, the kinds of relation that link the top pair and accepts only when
 // exactly one choice is linked to the third picture in one of those kinds.
+// Spoken texts for children who do not read yet: explanations stay within kMostWords words.
+inline constexpr int kMostWords = 25;
+QString capitalized(QString text);
+int wordCount(const QString& text);
+// "That is answer B."
+QString answerSentence(const Request& request);
+// The needed sentences, the tempting one only when it still fits, then the answer's letter.
+QString youngExplanation(const QString& needed, const QString& tempting, const Request& request);
+
 class PictureAnalogies : public Generator {
   public:
     explicit PictureAnalogies(const Json& objects);
