@@ -48,7 +48,47 @@ bool picturesPresent(const Json& item) {
 class TestFigureGenerators : public QObject {
     Q_OBJECT
 
+    static Figure objectAt(const QString& name, double x) {
+        Shape s;
+        s.kind = QStringLiteral("object");
+        s.text = name;
+        s.x = x;
+        s.r = 20;
+        Figure f;
+        f.shapes = {s};
+        return f;
+    }
+
   private slots:
+    // Scenes place object pictures by name; without the drawings (as in these tests) each name
+    // still gets a look of its own, and with them the drawing fills the shape's square.
+    void objectShapes() {
+        const Figure apple = objectAt(QStringLiteral("apple"), 40);
+        const std::optional<Figure> back = Figure::fromJson(apple.toJson());
+        QVERIFY(back);
+        QCOMPARE(back->shapes.at(0).kind, QStringLiteral("object"));
+        QCOMPARE(back->shapes.at(0).text, QStringLiteral("apple"));
+        QVERIFY(samePicture(apple, *back));
+        QVERIFY(!samePicture(apple, objectAt(QStringLiteral("cat"), 40)));
+        QVERIFY(!samePicture(apple, objectAt(QStringLiteral("apple"), 80)));
+
+        QStringList asked;
+        QRectF drawnIn;
+        setObjectPainter([&](QPainter& painter, const QString& name, const QRectF& box) {
+            asked.append(name);
+            drawnIn = painter.transform().mapRect(box);
+            return name == u"apple";
+        });
+        const QImage known = paintFigure(apple, 2);
+        const QImage unknown = paintFigure(objectAt(QStringLiteral("cat"), 40), 2);
+        setObjectPainter({});
+        QCOMPARE(asked, QStringList({QStringLiteral("apple"), QStringLiteral("cat")}));
+        QCOMPARE(drawnIn, QRectF(40, 80, 80, 80));
+        // The painter drew nothing for the apple; an unknown name falls back to its box.
+        QCOMPARE(known.pixel(80, 120), QColor(Qt::white).rgb());
+        QVERIFY(unknown.pixel(80, 120) != QColor(Qt::white).rgb());
+    }
+
     void motifsReadBack_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("fill");

@@ -86,31 +86,57 @@ qint64 paintPictures(const QString& dir, const BuiltPack& pack) {
     return bytes;
 }
 
-// The object pictures of a pack, from the object table's Twemoji drawings, painted once per run
-// at twice their natural 120 by 120; the bytes written.
-qint64 paintObjects(const QString& dir, const BuiltPack& pack, const Json& table,
-                    const QString& twemoji, QHash<QString, QByteArray>& painted) {
+// The object table's Twemoji drawings, read once before any painting starts, so the painting
+// threads only read them.
+class Twemoji {
+  public:
+    Twemoji(const Json& table, const QString& folder) {
+        const Json* objects = json::find(table, "objects");
+        for (const Json& entry : objects && objects->is_array() ? *objects : Json::array()) {
+            if (!entry.is_object() || !entry.value("name", Json()).is_string() ||
+                !entry.value("twemoji", Json()).is_string()) {
+                continue;
+            }
+            QFile file(folder + u'/' + json::toQString(entry["twemoji"]) + QStringLiteral(".svg"));
+            if (file.open(QIODevice::ReadOnly)) {
+                m_drawings.insert(json::toQString(entry["name"]), file.readAll());
+            }
+        }
+    }
+
+    // Draws the object into the box; false when there is no valid drawing of it.
+    bool paint(QPainter& painter, const QString& name, const QRectF& box) const {
+        const auto found = m_drawings.constFind(name);
+        if (found == m_drawings.constEnd()) {
+            return false;
+        }
+        QSvgRenderer svg(*found);
+        if (!svg.isValid()) {
+            return false;
+        }
+        svg.render(&painter, box);
+        return true;
+    }
+
+  private:
+    QHash<QString, QByteArray> m_drawings;
+};
+
+// The object pictures of a pack, painted once per run at twice their natural 120 by 120; the
+// bytes written.
+qint64 paintObjects(const QString& dir, const BuiltPack& pack, const Twemoji& twemoji,
+                    QHash<QString, QByteArray>& painted) {
     qint64 bytes = 0;
     for (const QString& name : pack.objects) {
         if (!painted.contains(name)) {
-            QString code;
-            const Json* objects = json::find(table, "objects");
-            for (const Json& entry : objects && objects->is_array() ? *objects : Json::array()) {
-                if (entry.is_object() && entry.value("name", Json()) == name.toStdString() &&
-                    entry.value("twemoji", Json()).is_string()) {
-                    code = json::toQString(entry["twemoji"]);
-                }
-            }
-            QSvgRenderer svg(twemoji + u'/' + code + QStringLiteral(".svg"));
-            if (code.isEmpty() || !svg.isValid()) {
-                throw std::runtime_error(
-                    QStringLiteral("no drawing for object \"%1\"").arg(name).toStdString());
-            }
             QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
-            svg.render(&painter, QRectF(12, 12, 216, 216));
+            if (!twemoji.paint(painter, name, QRectF(12, 12, 216, 216))) {
+                throw std::runtime_error(
+                    QStringLiteral("no drawing for object \"%1\"").arg(name).toStdString());
+            }
             painter.end();
             QByteArray png;
             QBuffer buffer(&png);
@@ -172,6 +198,13 @@ int main(int argc, char** argv) {
         }
         const auto texts = readSectionTexts(textsFile.readAll(), textsFile.fileName());
         const ContentData data = ContentData::read(parser.value(content));
+        // Scenes of several objects (where things are, what comes next) draw them from the same
+        // drawings as the single object pictures.
+        const Twemoji twemojiDrawings(data.objects, parser.value(twemoji));
+        setObjectPainter(
+            [&twemojiDrawings](QPainter& painter, const QString& name, const QRectF& box) {
+                return twemojiDrawings.paint(painter, name, box);
+            });
         const GeneratorSet generators(data);
         QHash<QString, QByteArray> objectPictures;
         const QString folder = parser.value(out);
@@ -215,8 +248,7 @@ int main(int argc, char** argv) {
             writeFile(dir + QStringLiteral("/images.json"), images);
             totalBytes += items.size() + description.size() + images.size();
             totalBytes += paintPictures(dir, pack);
-            totalBytes +=
-                paintObjects(dir, pack, data.objects, parser.value(twemoji), objectPictures);
+            totalBytes += paintObjects(dir, pack, twemojiDrawings, objectPictures);
             pictures += qint64(pack.pictures.size() + pack.objects.size());
             index.push_back(Json{{"slug", json::toStd(plan.slug)},
                                  {"title", json::toStd(plan.title)},

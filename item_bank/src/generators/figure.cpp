@@ -19,7 +19,7 @@ const QStringList& kinds() {
         QStringLiteral("star"),    QStringLiteral("arrow"),    QStringLiteral("cross"),
         QStringLiteral("heart"),   QStringLiteral("dot"),      QStringLiteral("bead"),
         QStringLiteral("polygon"), QStringLiteral("line"),     QStringLiteral("arc"),
-        QStringLiteral("text"),    QStringLiteral("car")};
+        QStringLiteral("text"),    QStringLiteral("car"),      QStringLiteral("object")};
     return list;
 }
 
@@ -153,7 +153,35 @@ void fillShape(QPainter& p, const QPainterPath& path, const Shape& s) {
     p.fillPath(path, colourOf(s.fill));
 }
 
+ObjectPainter& objectPainter() {
+    static ObjectPainter painter;
+    return painter;
+}
+
+void paintObject(QPainter& p, const Shape& s) {
+    p.save();
+    p.translate(s.x, s.y);
+    p.rotate(s.rot);
+    p.scale(s.mirror ? -1 : 1, 1);
+    const QRectF box(-s.r, -s.r, 2 * s.r, 2 * s.r);
+    if (!objectPainter() || !objectPainter()(p, s.text, box)) {
+        const QColor ink(QString::fromLatin1(kInk));
+        p.setPen(QPen(ink, 2));
+        p.setBrush(QColor::fromHsv(int(qHash(s.text) % 360), 140, 230));
+        p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 0.2 * s.r, 0.2 * s.r);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(std::max(1, int(std::lround(0.35 * s.r))));
+        p.setFont(font);
+        p.drawText(box, Qt::AlignCenter, s.text.left(4));
+    }
+    p.restore();
+}
+
 void paintShape(QPainter& p, const Shape& s) {
+    if (s.kind == u"object") {
+        paintObject(p, s);
+        return;
+    }
     const QColor ink(QString::fromLatin1(kInk));
     const QPen outline(ink, s.stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     if (s.kind == u"line" || s.kind == u"polygon") {
@@ -355,6 +383,10 @@ std::optional<Figure> Figure::fromJson(const Json& value) {
         f.shapes.push_back(std::move(*shape));
     }
     return f;
+}
+
+void setObjectPainter(ObjectPainter painter) {
+    objectPainter() = std::move(painter);
 }
 
 QImage paintFigure(const Figure& figure, double scale) {

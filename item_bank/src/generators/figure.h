@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,7 +23,9 @@ namespace mindwick::generators {
 //         "star", "arrow" (pointing up), "cross", "heart", "dot", "bead", "polygon" (closed,
 //         `points`), "line" (open, `points`), "arc" (centre, radius `r`, from angle `rot`
 //         over `span` degrees, clockwise from 12 o'clock), "text" (`text` centred at x, y
-//         with cap height about `r`), "car" (a train car of width 2r with `text` on it).
+//         with cap height about `r`), "car" (a train car of width 2r with `text` on it),
+//         "object" (the object table's picture of `text`, drawn in the square of side 2r
+//         centred at x, y; see setObjectPainter).
 //   r: the size: radius of the shape's circumcircle.
 //   rot: turn in degrees, clockwise; mirror: flipped left to right (before turning).
 //   fill: "white", "grey", "black", "striped", "dotted", "blue", "yellow", "none" or "#rrggbb".
@@ -57,6 +62,15 @@ struct Figure {
 
 // Paints a figure at `scale` times its size (2 for the shipped pictures).
 QImage paintFigure(const Figure& figure, double scale);
+
+// Draws the picture of object `name` into `box` (already turned and mirrored by the caller).
+// Returns false when it has no picture of that name.
+using ObjectPainter =
+    std::function<bool(QPainter& painter, const QString& name, const QRectF& box)>;
+// Sets how "object" shapes are drawn, for every later paintFigure on any thread; set it before
+// painting starts. Without one (and for names it does not know) an object is drawn as a plain
+// box in a colour of its own name, so pictures of different objects still look different.
+void setObjectPainter(ObjectPainter painter);
 
 // Whether two figures look the same: painted small and compared pixel by pixel, allowing for
 // the smoothing of edges. Two descriptions of one look (a square turned by 90 degrees, a
