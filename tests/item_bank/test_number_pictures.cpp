@@ -445,6 +445,7 @@ class TestNumberPictures : public QObject {
         add("number_analogies", false, "things overlap", "cell 1");
         add("arithmetic_reasoning", false, "the story is told differently", "does not tell");
         add("arithmetic_reasoning", false, "choices show other things", "cannot be counted");
+        add("arithmetic_reasoning", false, "choices show another object", "cannot be counted");
         add("number_matrix", true, "keyed wrong", "keyed answer");
         add("number_matrix", true, "a choice copies the answer", "distinct");
         add("number_matrix", true, "the stem figure is missing", "no drawn figure");
@@ -466,6 +467,13 @@ class TestNumberPictures : public QObject {
         const Generator& generator = generatorFor(key);
         const int difficulty = key == u"number_matrix" ? 1 : 3;
         Json record = generator.make(request(difficulty, 11, 1, reader ? 5 : 4, reader));
+        // A story about things drawn as object pictures (apples, balloons).
+        for (quint64 seed = 12; fault == u"choices show another object" &&
+                                record["figures"].begin().value()["shapes"][0]["kind"] != "object";
+             ++seed) {
+            QVERIFY(seed < 200);
+            record = generator.make(request(difficulty, seed, 1, 4, false));
+        }
         QVERIFY(generator.check(record).proven);
         const int keyed = keyedIndex(record);
         const int other = keyed == 0 ? 1 : 0;
@@ -547,6 +555,10 @@ class TestNumberPictures : public QObject {
         } else if (fault == u"choices show other things") {
             for (Json& s : figures[choiceImage(record, other).toStdString()]["shapes"]) {
                 s["kind"] = s["kind"] == "star" ? "heart" : "star";
+            }
+        } else if (fault == u"choices show another object") {
+            for (Json& s : figures[choiceImage(record, other).toStdString()]["shapes"]) {
+                s["text"] = s["text"] == "balloon" ? "apple" : "balloon";
             }
         } else if (fault == u"the problem is malformed") {
             record["problem"]["name"] = 7;

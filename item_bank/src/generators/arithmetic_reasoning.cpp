@@ -27,7 +27,8 @@ const std::vector<Person>& people() {
 }
 
 // Things a story counts: what they are called, and for young children the shape and colour
-// they are drawn in (none: only told in words).
+// they are drawn in (none: only told in words); shape "object" draws the object table's picture
+// named by `fill`.
 struct Thing {
     const char* key;
     const char* one;
@@ -36,20 +37,29 @@ struct Thing {
     const char* fill;
 };
 
+bool drawnAsObject(const Thing& t) {
+    return QLatin1String(t.shape) == u"object";
+}
+
 const std::vector<Thing>& things() {
-    static const std::vector<Thing> list{{"star", "star", "stars", "star", "#F5B700"},
-                                         {"heart", "heart", "hearts", "heart", "#FF7AA2"},
-                                         {"ball", "ball", "balls", "circle", "#E4572E"},
-                                         {"block", "block", "blocks", "square", "#2E86DE"},
-                                         {"bead", "bead", "beads", "bead", "#8E6CCF"},
-                                         {"button", "button", "buttons", "dot", "#3BB273"},
-                                         {"cookie", "cookie", "cookies", "circle", "#C68642"},
-                                         {"marble", "marble", "marbles", "", ""},
-                                         {"sticker", "sticker", "stickers", "", ""},
-                                         {"shell", "shell", "shells", "", ""},
-                                         {"crayon", "crayon", "crayons", "", ""},
-                                         {"card", "card", "cards", "", ""},
-                                         {"balloon", "balloon", "balloons", "", ""}};
+    static const std::vector<Thing> list{
+        {"star", "star", "stars", "star", "#F5B700"},
+        {"heart", "heart", "hearts", "heart", "#FF7AA2"},
+        {"ball", "ball", "balls", "circle", "#E4572E"},
+        {"block", "block", "blocks", "square", "#2E86DE"},
+        {"bead", "bead", "beads", "bead", "#8E6CCF"},
+        {"button", "button", "buttons", "dot", "#3BB273"},
+        {"cookie", "cookie", "cookies", "object", "cookie"},
+        {"marble", "marble", "marbles", "", ""},
+        {"sticker", "sticker", "stickers", "", ""},
+        {"shell", "shell", "shells", "", ""},
+        {"crayon", "crayon", "crayons", "object", "crayon"},
+        {"card", "card", "cards", "", ""},
+        {"balloon", "balloon", "balloons", "object", "balloon"},
+        {"apple", "apple", "apples", "object", "apple"},
+        {"strawberry", "strawberry", "strawberries", "object", "strawberry"},
+        {"cupcake", "cupcake", "cupcakes", "object", "cupcake"},
+        {"flower", "flower", "flowers", "object", "tulip"}};
     return list;
 }
 
@@ -424,6 +434,9 @@ std::optional<Story> readStory(const Json& problem) {
         return std::nullopt;
     }
     story.shape = thing ? QString::fromLatin1(thing->shape) : QString();
+    if (thing && drawnAsObject(*thing)) {
+        story.object = QString::fromLatin1(thing->fill);
+    }
     return story;
 }
 
@@ -964,10 +977,16 @@ Json ArithmeticReasoning::make(const Request& request) const {
             const QString name = QStringLiteral("fig/%1-%2.svg").arg(request.id, letter(int(i)));
             choices.push_back(
                 Json{{"id", json::toStd(letter(int(i)))}, {"image", json::toStd(name)}});
-            figures[json::toStd(name)] =
+            const bool object = drawnAsObject(thing);
+            Figure set =
                 setFigure(offered.counts[i], most, QString::fromLatin1(thing.shape),
-                          QString::fromLatin1(thing.fill))
-                    .toJson();
+                          object ? QStringLiteral("none") : QString::fromLatin1(thing.fill));
+            if (object) {
+                for (Shape& s : set.shapes) {
+                    s.text = QString::fromLatin1(thing.fill);
+                }
+            }
+            figures[json::toStd(name)] = set.toJson();
         }
         Json item = itemRecord(*this, request, story->text, choices,
                                QStringLiteral("%1 %2 %3. That is answer %4.")
@@ -1011,7 +1030,7 @@ Check ArithmeticReasoning::check(const Json& item) const {
     const QString shape = story->shape;
     const auto countStoryThings = [&](const Figure& figure) -> std::optional<int> {
         for (const Shape& s : figure.shapes) {
-            if (s.kind != shape) {
+            if (s.kind != shape || (!story->object.isEmpty() && s.text != story->object)) {
                 return std::nullopt;
             }
         }

@@ -22,6 +22,7 @@ struct Story {
     QString text;
     long long answer = 0;
     QString shape;
+    QString object;  // for shape "object": the object table's picture the things are drawn as
 };
 
 // Reads a problem: none when a field is missing, of the wrong type or out of range, or when

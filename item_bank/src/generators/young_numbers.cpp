@@ -83,6 +83,10 @@ bool anyOverlap(const std::vector<const Shape*>& marks) {
 }
 
 bool isThing(const QString& kind) {
+    // Stories may count pictured objects (apples, balloons) as well as plain shapes.
+    if (kind == u"object") {
+        return true;
+    }
     const auto& kinds = thingKinds();
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
