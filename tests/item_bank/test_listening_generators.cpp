@@ -217,8 +217,28 @@ class TestListeningGenerators : public QObject {
                    Json{{"kind", "clues"},
                         {"clues",
                          Json::array({Json{{"kind", "category"}, {"category", "bird"}}, nest})}},
-                   {"squirrel", "owl", "parrot"}, "B")
+                   {"squirrel", "owl", "bee"}, "B")
             << true;
+        // What is said of birds holds for every bird: a swan lives in a nest too.
+        QTest::newRow("two clues, another bird")
+            << handMade(
+                   QStringLiteral("It is a bird. It lives in a nest. Which one is it?"),
+                   Json{{"kind", "clues"},
+                        {"clues",
+                         Json::array({Json{{"kind", "category"}, {"category", "bird"}}, nest})}},
+                   {"squirrel", "owl", "swan"}, "B")
+            << false;
+        // A hen flaps up onto a fence: it is neither clearly a flyer nor clearly not.
+        QTest::newRow("a doubtful choice for a group")
+            << handMade(QStringLiteral("Which one can fly?"),
+                        Json{{"kind", "category"}, {"category", "flying thing"}},
+                        {"dog", "kite", "hen"}, "B")
+            << false;
+        // Many families keep a fish: "not a pet" would be a guess.
+        QTest::newRow("a doubtful choice for not in a group")
+            << handMade(QStringLiteral("Which one is not a pet?"),
+                        Json{{"kind", "not"}, {"category", "pet"}}, {"dog", "fish", "cat"}, "B")
+            << false;
         QTest::newRow("odd one out, two outside")
             << handMade(QStringLiteral("Which one is not a fruit?"),
                         Json{{"kind", "not"}, {"category", "fruit"}}, {"apple", "cow", "car"}, "B")

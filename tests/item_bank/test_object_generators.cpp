@@ -281,6 +281,14 @@ class TestObjectGenerators : public QObject {
         QTest::newRow("group whose shared colour picks a wrong choice")
             << "classification" << row << QStringList{"apple", "strawberry", "cherries"}
             << QStringList{"banana", "fire engine", "dog"} << "A" << false;
+        // A soccer ball is a ball, yet many would call it a toy: never a wrong choice for toys.
+        const QStringList toys{"teddy bear", "yo-yo", "balloon"};
+        QTest::newRow("group with a clear wrong choice")
+            << "classification" << row << toys << QStringList{"puzzle", "spoon", "car"} << "A"
+            << true;
+        QTest::newRow("group with a doubtful wrong choice")
+            << "classification" << row << toys << QStringList{"puzzle", "soccer ball", "car"} << "A"
+            << false;
         QTest::newRow("group with an unknown object")
             << "classification" << row << fruit << QStringList{"dog", "peach", "dragon"} << "B"
             << false;

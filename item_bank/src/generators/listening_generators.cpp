@@ -654,8 +654,42 @@ Json AuralReasoning::make(const Request& request) const {
     });
 }
 
+namespace {
+
+// The categories a clue asks about, its parts' included.
+void cluedCategories(const Json& clue, QStringList& into) {
+    if (!clue.is_object()) {
+        return;
+    }
+    if (const QString category = stringAt(clue, "category"); !category.isEmpty()) {
+        into.append(category);
+    }
+    if (const Json* parts = json::find(clue, "clues"); parts && parts->is_array()) {
+        for (const Json& part : *parts) {
+            cluedCategories(part, into);
+        }
+    }
+}
+
+}  // namespace
+
 Check AuralReasoning::check(const Json& item) const {
     const ObjectTable& table = *m_table;
+    // A choice that could be taken either way for a group the clue names (is a hen something
+    // that can fly?) leaves the child guessing, whichever way it is keyed.
+    if (const Json* clue = item.is_object() ? json::find(item, "clue") : nullptr) {
+        QStringList categories;
+        cluedCategories(*clue, categories);
+        QString problem;
+        for (const ShownChoice& choice : readChoices(table, item, problem)) {
+            for (const QString& category : categories) {
+                if (choice.object && table.doubtful(*choice.object, category)) {
+                    return rejected(QStringLiteral("the %1 could be taken either way for \"%2\"")
+                                        .arg(choice.object->name, category));
+                }
+            }
+        }
+    }
     return checkClue(
         table, item, [&](const Json& clue) { return stemOf(table, clue); },
         [&](const Object& x, const Json& clue) { return failed(table, x, clue); });

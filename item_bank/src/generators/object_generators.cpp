@@ -178,7 +178,8 @@ ObjectTable::ObjectTable(const Json& json) {
                           .level = intAt(entry, "level", 0),
                           .all = stringAt(entry, "all"),
                           .too = stringAt(entry, "too"),
-                          .neighbours = stringsAt(entry, "neighbours")};
+                          .neighbours = stringsAt(entry, "neighbours"),
+                          .maybe = stringsAt(entry, "maybe")};
         if (category.all.isEmpty() || category.too.isEmpty()) {
             category.level = 0;
         }
@@ -252,10 +253,25 @@ bool ObjectTable::inCategory(const Object& object, const QString& category) cons
     return object.categories.contains(category);
 }
 
+bool ObjectTable::doubtful(const Object& object, const QString& category) const {
+    const Category* c = this->category(category);
+    return c && c->maybe.contains(object.name);
+}
+
+bool ObjectTable::says(const Relation& relation, const QString& a) const {
+    if (relation.a == a) {
+        return true;
+    }
+    // "A bird lives in a nest" is said of every bird: an owl or a hen lives in one too, so no
+    // question may count another bird as not living in a nest.
+    const Object* subject = object(a);
+    return subject && category(relation.a) && inCategory(*subject, relation.a);
+}
+
 QSet<QString> ObjectTable::kindsBetween(const QString& a, const QString& b) const {
     QSet<QString> found;
     for (const Relation& relation : relations) {
-        if (relation.a == a && relation.b == b) {
+        if (relation.b == b && says(relation, a)) {
             found.insert(relation.kind);
         }
     }
@@ -264,7 +280,7 @@ QSet<QString> ObjectTable::kindsBetween(const QString& a, const QString& b) cons
 
 bool ObjectTable::linked(const QString& a, const QString& b) const {
     return std::any_of(relations.begin(), relations.end(), [&](const Relation& relation) {
-        return (relation.a == a && relation.b == b) || (relation.a == b && relation.b == a);
+        return (relation.b == b && says(relation, a)) || (relation.b == a && says(relation, b));
     });
 }
 
@@ -463,9 +479,12 @@ QStringList sharedGroups(const ObjectTable& table,
     return groups;
 }
 
+// In one of the groups, or could be taken for one of them: such a choice would be a second
+// right answer.
 bool inAny(const ObjectTable& table, const ObjectTable::Object& object, const QStringList& groups) {
-    return std::any_of(groups.begin(), groups.end(),
-                       [&](const QString& group) { return table.inCategory(object, group); });
+    return std::any_of(groups.begin(), groups.end(), [&](const QString& group) {
+        return table.inCategory(object, group) || table.doubtful(object, group);
+    });
 }
 
 // A colour or a shape every one of `objects` has, or empty.
@@ -643,6 +662,14 @@ Check PictureClassification::check(const Json& item) const {
         if (alike.size() == 1 && alike.front() != stringAt(item, "answer")) {
             return rejected(QStringLiteral("all three are %1, and so is only choice %2")
                                 .arg(value, alike.front()));
+        }
+    }
+    for (const ShownChoice& choice : shown.choices) {
+        for (const QString& group : shared) {
+            if (table.doubtful(*choice.object, group)) {
+                return rejected(QStringLiteral("the %1 could be taken either way for \"%2\"")
+                                    .arg(choice.object->name, group));
+            }
         }
     }
     return onlyRight(

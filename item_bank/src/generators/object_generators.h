@@ -28,6 +28,9 @@ struct ObjectTable {
         QString all;    // "farm animals" in "are all farm animals"
         QString too;    // "is a farm animal too"
         QStringList neighbours;
+        // Things outside the category that people could still count in it (socks keep you warm
+        // too, a soccer ball is a toy): never offered as a wrong choice for it.
+        QStringList maybe;
     };
     struct Kind {
         QString name;
@@ -48,7 +51,10 @@ struct ObjectTable {
     // The object a picture name ("obj/{name}.svg") shows, or none.
     const Object* pictured(const QString& picture) const;
     bool inCategory(const Object& object, const QString& category) const;
-    // The kinds of relation that lead from a to b.
+    // True when the object could be taken either way: listed as "maybe" for the category.
+    bool doubtful(const Object& object, const QString& category) const;
+    // The kinds of relation that lead from a to b. A relation said of a thing that also names a
+    // category ("a bird lives in a nest") holds for every member of that category.
     QSet<QString> kindsBetween(const QString& a, const QString& b) const;
     // True when a and b are related in either direction by any kind.
     bool linked(const QString& a, const QString& b) const;
@@ -61,6 +67,8 @@ struct ObjectTable {
     std::vector<Relation> relations;
 
   private:
+    // Whether a relation is said of `a`: of a itself, or of a category a belongs to.
+    bool says(const Relation& relation, const QString& a) const;
     QHash<QString, int> m_objectAt;
     QHash<QString, int> m_categoryAt;
 };
