@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "pack_builder.h"
 #include "pack_source.h"
 #include "specs.h"
+#include "word_generators.h"
 
 using namespace mindwick;
 using namespace mindwick::generators;
@@ -119,6 +121,17 @@ class TestPackgen : public QObject {
         QCOMPARE(plan.locale, locale);
     }
 
+    // No section of any pack is left without questions.
+    void everySectionHasAGenerator() {
+        const GeneratorSet generators(ContentData::read(QStringLiteral(MINDWICK_CONTENT_DIR)));
+        for (const PackPlan& plan : packPlans()) {
+            for (const SectionPlan& section : plan.sections) {
+                QVERIFY2(generators.forSection(section.key, plan),
+                         qPrintable(plan.slug + u' ' + section.key));
+            }
+        }
+    }
+
     void everySectionHasItsTexts() {
         const auto texts =
             readSectionTexts(readFile(QStringLiteral(MINDWICK_CONTENT_DIR "/sections.json")),
@@ -140,6 +153,7 @@ class TestPackgen : public QObject {
         QTemporaryDir second;
         const Run run = tool("packgen", onlyArguments(first.path()));
         QVERIFY2(run.exitCode == 0, run.err.constData());
+        const WordBank words(ContentData::read(QStringLiteral(MINDWICK_CONTENT_DIR)).words);
         QVERIFY2(run.out.contains("pictures in"), run.out.constData());
         for (const QString& slug : kSample) {
             const QString folder = first.filePath(slug);
@@ -147,6 +161,54 @@ class TestPackgen : public QObject {
             QCOMPARE(pack->slug(), slug);
             QVERIFY(!pack->draft());
             QCOMPARE(pack->reader(), planOf(slug).reader);
+            // Every section of the real test is there, with its questions over all five
+            // difficulties, and no question is asked twice in the pack: the same text with the
+            // same pictures and choices (pictures that look alike share one name).
+            QHash<QString, QString> asked;
+            for (const auto& shared : pack->items()) {
+                const Item& item = *shared;
+                QStringList shown;
+                for (const Choice& choice : item.choices) {
+                    shown.append(choice.text.value_or(QString()) + u'|' +
+                                 choice.image.value_or(QString()));
+                }
+                shown.sort();
+                const Json* layout = item.extra("layout");
+                const QString key = item.stem.text.value_or(QString()) + u'|' + shown.join(u',') +
+                                    u'|' + item.assets.join(u',') + u'|' +
+                                    (layout ? QString::fromStdString(layout->dump()) : QString());
+                QVERIFY2(!asked.contains(key),
+                         qPrintable(item.id + QStringLiteral(" repeats ") + asked.value(key)));
+                asked.insert(key, item.id);
+            }
+            for (const SectionPlan& planned : planOf(slug).sections) {
+                const PackSection* section = pack->section(planned.key);
+                QVERIFY2(section, qPrintable(slug + u' ' + planned.key));
+                QSet<int> difficulties;
+                for (const Item* item : pack->itemsOf(*section)) {
+                    difficulties.insert(item->difficulty);
+                }
+                QCOMPARE(int(pack->itemsOf(*section).size()), 40);
+                QCOMPARE(difficulties.size(), 5);
+            }
+            // A question never shows a word first listed above its level.
+            if (pack->reader()) {
+                const int level = WordBank::levelIndex(planOf(slug).level);
+                for (const SectionPlan& planned : planOf(slug).sections) {
+                    for (const Item* item : pack->itemsOf(*pack->section(planned.key))) {
+                        QString shown = item->stem.text.value_or(QString());
+                        for (const Choice& choice : item->choices) {
+                            shown += u' ' + choice.text.value_or(QString());
+                        }
+                        static const QRegularExpression word(QStringLiteral("[a-z]+"));
+                        for (const auto& m : word.globalMatch(shown.toLower())) {
+                            QVERIFY2(
+                                words.levelOf(m.captured()) <= level,
+                                qPrintable(item->id + QStringLiteral(" uses ") + m.captured()));
+                        }
+                    }
+                }
+            }
             const PackSection* series = pack->section(QStringLiteral("number_series"));
             QVERIFY(series);
             const std::vector<const Item*> items = pack->itemsOf(*series);

@@ -169,6 +169,9 @@ void paintObject(QPainter& p, const Shape& s) {
         p.setPen(QPen(ink, 2));
         p.setBrush(QColor::fromHsv(int(qHash(s.text) % 360), 140, 230));
         p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 0.2 * s.r, 0.2 * s.r);
+        // A corner mark, so a turned or mirrored box looks turned.
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(-0.55 * s.r, -0.55 * s.r), 0.22 * s.r, 0.22 * s.r);
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(std::max(1, int(std::lround(0.35 * s.r))));
         p.setFont(font);

@@ -2,14 +2,20 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
+#include <set>
 
+#include "antonyms.h"
 #include "arithmetic_reasoning.h"
 #include "figure_analogies.h"
 #include "figure_classification.h"
 #include "figure_series.h"
+#include "following_directions.h"
 #include "grid_figures.h"
+#include "letter_matrix.h"
 #include "listening_generators.h"
+#include "logic_generators.h"
 #include "number_analogies.h"
 #include "number_matrix.h"
 #include "number_puzzles.h"
@@ -17,6 +23,8 @@
 #include "numeric_inference.h"
 #include "object_generators.h"
 #include "paper_folding.h"
+#include "picture_series.h"
+#include "sentence_arrangement.h"
 #include "word_generators.h"
 #include "young_numbers.h"
 
@@ -117,6 +125,7 @@ ContentData ContentData::read(const QString& folder) {
     };
     load("words.json", data.words);
     load("objects.json", data.objects);
+    load("reasoning.json", data.reasoning);
     return data;
 }
 
@@ -125,12 +134,21 @@ GeneratorSet::GeneratorSet(const ContentData& content) {
         m_withData.emplace_back(std::make_unique<VerbalAnalogies>(content.words), true);
         m_withData.emplace_back(std::make_unique<VerbalClassification>(content.words), true);
         m_withData.emplace_back(std::make_unique<SentenceCompletion>(content.words), true);
+        m_withData.emplace_back(std::make_unique<Antonyms>(content.words), true);
+        m_withData.emplace_back(std::make_unique<WordLetterMatrix>(content.words), true);
+    }
+    if (!content.reasoning.empty()) {
+        m_withData.emplace_back(std::make_unique<SentenceArrangement>(content.reasoning), true);
+        m_withData.emplace_back(std::make_unique<LogicalSelection>(content.reasoning), true);
+        m_withData.emplace_back(std::make_unique<Inference>(content.reasoning), true);
     }
     if (!content.objects.empty()) {
         m_withData.emplace_back(std::make_unique<PictureAnalogies>(content.objects), false);
         m_withData.emplace_back(std::make_unique<PictureClassification>(content.objects), false);
         m_withData.emplace_back(std::make_unique<AuralReasoning>(content.objects), false);
         m_withData.emplace_back(std::make_unique<SentenceCompletionYoung>(content.objects), false);
+        m_withData.emplace_back(std::make_unique<FollowingDirections>(content.objects), false);
+        m_withData.emplace_back(std::make_unique<PictureSeries>(content.objects), false);
     }
 }
 
@@ -148,6 +166,40 @@ const Generator* GeneratorSet::forSection(const QString& key, const PackPlan& pl
 namespace {
 
 // Replaces every text value of `value` found in `names` by its new name.
+void renameStrings(Json& value, const std::map<std::string, std::string>& names);
+
+// What a question shows, whatever its id and the order of its choices: its stem, its choices,
+// pictures and layout, each picture by its drawing rather than its name.
+std::string questionKey(const Json& item) {
+    std::map<std::string, std::string> drawn;
+    if (const std::optional<std::vector<std::pair<QString, Figure>>> figures = figuresOf(item)) {
+        for (const auto& [name, figure] : *figures) {
+            drawn[name.toStdString()] = figure.toJson().dump();
+        }
+    }
+    Json shown = Json::object();
+    for (const char* key : {"stem", "assets", "layout", "objects"}) {
+        if (const Json* value = json::find(item, key)) {
+            shown[key] = *value;
+        }
+    }
+    std::vector<std::string> choices;
+    if (const Json* listed = json::find(item, "choices"); listed && listed->is_array()) {
+        for (const Json& choice : *listed) {
+            Json copy = choice;
+            if (copy.is_object()) {
+                copy.erase("id");
+            }
+            renameStrings(copy, drawn);
+            choices.push_back(copy.dump());
+        }
+    }
+    std::sort(choices.begin(), choices.end());
+    renameStrings(shown, drawn);
+    shown["choices"] = choices;
+    return shown.dump();
+}
+
 void renameStrings(Json& value, const std::map<std::string, std::string>& names) {
     if (value.is_string()) {
         if (const auto it = names.find(value.get<std::string>()); it != names.end()) {
@@ -200,18 +252,25 @@ BuiltPack buildPack(const PackPlan& plan, const QHash<QString, SectionTexts>& te
         }
         positions.shuffle(at);
         Json ids = Json::array();
+        std::set<std::string> asked;
         for (int i = 0; i < perSection; ++i) {
             const QString id = QStringLiteral("%1-%2-%3")
                                    .arg(plan.slug, section.key)
                                    .arg(i + 1, 3, 10, QChar(u'0'));
-            const Request request{.id = id,
-                                  .level = plan.level,
-                                  .reader = plan.reader,
-                                  .difficulty = 1 + i * 5 / perSection,
-                                  .choices = plan.choices,
-                                  .answerAt = at[std::size_t(i)],
-                                  .seed = stableHash(id)};
+            Request request{.id = id,
+                            .level = plan.level,
+                            .reader = plan.reader,
+                            .difficulty = 1 + i * 5 / perSection,
+                            .choices = plan.choices,
+                            .answerAt = at[std::size_t(i)],
+                            .seed = stableHash(id)};
+            // A section never asks the same question twice: a repeat is made again from
+            // another seed (a few times at most; small rule sets may run out).
             Json item = generator->make(request);
+            for (int again = 1; again <= 8 && !asked.insert(questionKey(item)).second; ++again) {
+                request.seed = stableHash(id + QStringLiteral("/again") + QString::number(again));
+                item = generator->make(request);
+            }
             if (const std::optional<std::vector<std::pair<QString, Figure>>> figures =
                     figuresOf(item)) {
                 // One file per look: questions that show the same picture share it, named by

@@ -25,11 +25,12 @@ QHash<QString, SectionTexts> readSectionTexts(const QByteArray& json, const QStr
 // then left out of the pack). Only the generators that need no data.
 const Generator* generatorFor(const QString& key, const PackPlan& plan);
 
-// The generators' data in content/: the word lists and the object table (empty when the file
-// is not there).
+// The generators' data in content/: the word lists, the object table and the sentences and facts
+// of the reasoning questions (each empty when its file is not there).
 struct ContentData {
     Json words = Json::object();
     Json objects = Json::object();
+    Json reasoning = Json::object();
     // Throws FormatError naming the file when one is not a JSON object.
     static ContentData read(const QString& folder);
 };
