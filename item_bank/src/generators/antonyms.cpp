@@ -385,15 +385,6 @@ WordKind kindOf(const QString& word) {
                                    : WordKind::describing;
 }
 
-// The question's number within its section (the digits ending its id), or -1.
-int serialOf(const Request& request) {
-    static const QRegularExpression digits(QStringLiteral("(\\d+)$"));
-    const QRegularExpressionMatch match = digits.match(request.id);
-    bool ok = false;
-    const int serial = match.hasMatch() ? match.captured(1).right(6).toInt(&ok) : 0;
-    return ok ? serial : -1;
-}
-
 int editDistance(const QString& a, const QString& b) {
     std::vector<int> row(std::size_t(b.size()) + 1);
     for (std::size_t j = 0; j < row.size(); ++j) {

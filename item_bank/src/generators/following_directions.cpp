@@ -387,31 +387,6 @@ const QStringList& sceneObjects() {
     return names;
 }
 
-// The questions of a pack are numbered ("...-007") and neighbouring numbers share a
-// difficulty: stepping through `count` choices by a step that shares no factor with it (from
-// a start set by the rest of the id) never gives two numbers closer than `count` the same
-// choice. None when the id carries no number.
-std::optional<int> spreadPick(const Request& request, int count, quint64 salt = 0) {
-    qsizetype digits = 0;
-    while (digits < request.id.size() && digits < 6 &&
-           request.id[request.id.size() - 1 - digits].isDigit()) {
-        ++digits;
-    }
-    if (digits == 0 || count <= 0) {
-        return std::nullopt;
-    }
-    const int number = request.id.right(digits).toInt();
-    quint64 hash = 14695981039346656037ULL ^ salt;
-    for (const QChar c : request.id.left(request.id.size() - digits)) {
-        hash = (hash ^ c.unicode()) * 1099511628211ULL;
-    }
-    int step = std::max(1, int(count * 0.618));
-    while (std::gcd(step, count) != 1) {
-        ++step;
-    }
-    return int((hash % quint64(count) + quint64(number) * quint64(step)) % quint64(count));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

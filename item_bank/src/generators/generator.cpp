@@ -1,5 +1,7 @@
 #include "generator.h"
 
+#include <QRegularExpression>
+#include <numeric>
 #include <stdexcept>
 
 namespace mindwick::generators {
@@ -219,6 +221,35 @@ Json itemRecord(const Generator& generator, const Request& request, const QStrin
 void review(Json& item, const Check& check) {
     item["review"] = check.proven ? Json{{"status", "approved"}, {"note", json::toStd(check.note)}}
                                   : Json{{"status", "draft"}, {"note", json::toStd(check.problem)}};
+}
+
+int serialOf(const Request& request) {
+    static const QRegularExpression digits(QStringLiteral("(\\d+)$"));
+    const QRegularExpressionMatch match = digits.match(request.id);
+    bool ok = false;
+    const int serial = match.hasMatch() ? match.captured(1).right(6).toInt(&ok) : 0;
+    return ok ? serial : -1;
+}
+
+std::optional<int> spreadPick(const Request& request, int count, quint64 salt) {
+    qsizetype digits = 0;
+    while (digits < request.id.size() && digits < 6 &&
+           request.id[request.id.size() - 1 - digits].isDigit()) {
+        ++digits;
+    }
+    if (digits == 0 || count <= 0) {
+        return std::nullopt;
+    }
+    const int number = request.id.right(digits).toInt();
+    quint64 hash = 14695981039346656037ULL ^ salt;
+    for (const QChar c : request.id.left(request.id.size() - digits)) {
+        hash = (hash ^ c.unicode()) * 1099511628211ULL;
+    }
+    int step = std::max(1, int(count * 0.618));
+    while (std::gcd(step, count) != 1) {
+        ++step;
+    }
+    return int((hash % quint64(count) + quint64(number) * quint64(step)) % quint64(count));
 }
 
 }  // namespace mindwick::generators

@@ -142,6 +142,17 @@ Check checkPictureChoices(const Json& item, const Figure& expected, const QStrin
 Check onlyChoice(const Json& item, const QStringList& matching,
                  const std::function<QString(const QString& right)>& note);
 
+// The question's number within its section (the digits ending its id, "...-007"), or -1.
+// Successive questions of a section take successive entries of a pool, so a section does not
+// ask the same thing twice while the pool lasts.
+int serialOf(const Request& request);
+
+// The questions of a pack are numbered and neighbouring numbers share a difficulty: stepping
+// through `count` choices by a step that shares no factor with it (from a start set by the rest
+// of the id and `salt`) never gives two numbers closer than `count` the same choice. None when
+// the id carries no number.
+std::optional<int> spreadPick(const Request& request, int count, quint64 salt = 0);
+
 // The letter of choice i (0 is "A").
 QString letter(int i);
 

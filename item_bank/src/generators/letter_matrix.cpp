@@ -85,15 +85,6 @@ QString spelled(const QString& group) {
     return letters.join(u' ');
 }
 
-// The question's number within its section (the digits ending its id), or -1.
-int serialOf(const Request& request) {
-    static const QRegularExpression digits(QStringLiteral("(\\d+)$"));
-    const QRegularExpressionMatch match = digits.match(request.id);
-    bool ok = false;
-    const int serial = match.hasMatch() ? match.captured(1).right(6).toInt(&ok) : 0;
-    return ok ? serial : -1;
-}
-
 // ---- Making ----
 
 // A grid as made: every box filled, the blank's place, the rules it claims, what the question

@@ -311,31 +311,6 @@ Check checkClue(const ObjectTable& table, const Json& item,
     });
 }
 
-// Which of `count` questions to ask. The questions of a pack are numbered ("...-007") and
-// neighbouring numbers share a difficulty, so stepping through the pool by a step that shares
-// no factor with its size (from a start set by the rest of the id) keeps a pack from asking the
-// same question twice. None when the id carries no number.
-std::optional<int> spreadPick(const Request& request, int count) {
-    qsizetype digits = 0;
-    while (digits < request.id.size() && digits < 6 &&
-           request.id[request.id.size() - 1 - digits].isDigit()) {
-        ++digits;
-    }
-    if (digits == 0 || count <= 0) {
-        return std::nullopt;
-    }
-    const int number = request.id.right(digits).toInt();
-    quint64 hash = 14695981039346656037ULL;
-    for (const QChar c : request.id.left(request.id.size() - digits)) {
-        hash = (hash ^ c.unicode()) * 1099511628211ULL;
-    }
-    int step = std::max(1, int(count * 0.618));
-    while (std::gcd(step, count) != 1) {
-        ++step;
-    }
-    return int((hash % quint64(count) + quint64(number) * quint64(step)) % quint64(count));
-}
-
 // The far side of a thing: animals for something that is not one, made things for an animal
 // or anything eaten (an animal might eat another).
 bool farSide(const Object& anchor, const Object& x, bool eaten) {

@@ -28,17 +28,6 @@ QString capitalized(const QString& text) {
     return text.isEmpty() ? text : text.front().toUpper() + text.mid(1);
 }
 
-// The question's number within its section (the digits ending its id), or -1. Successive
-// questions of a section take successive entries of a pool, so a section does not ask the same
-// thing twice while the pool lasts.
-int serialOf(const Request& request) {
-    static const QRegularExpression digits(QStringLiteral("(\\d+)$"));
-    const QRegularExpressionMatch match = digits.match(request.id);
-    bool ok = false;
-    const int serial = match.hasMatch() ? match.captured(1).right(6).toInt(&ok) : 0;
-    return ok ? serial : -1;
-}
-
 // One of `from`: for the first few draws of a question with a known `number`, the one that
 // number (times `step`) and the count of draws point at; otherwise one at random.
 template <typename T>
