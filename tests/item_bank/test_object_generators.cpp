@@ -1,6 +1,9 @@
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTest>
+#include <map>
 #include <set>
 
 #include "object_generators.h"
@@ -78,7 +81,94 @@ QStringList picturesIn(const Json& item) {
 class TestObjectGenerators : public QObject {
     Q_OBJECT
 
+    // The colour family a child would name for one pixel.
+    static QString colourFamily(QRgb pixel) {
+        const QColor c = QColor::fromRgba(pixel);
+        const double v = c.valueF();
+        const double s = c.hsvSaturationF();
+        const int h = c.hsvHue();
+        if (v < 0.25) {
+            return QStringLiteral("black");
+        }
+        if (s < 0.18) {
+            return v > 0.88 ? QStringLiteral("white") : QStringLiteral("grey");
+        }
+        const bool reddish = h < 12 || h >= 340;
+        if (reddish && s < 0.45 && v > 0.8) {
+            return QStringLiteral("pink");
+        }
+        // Warm colours that are dull or dark are what a child calls brown.
+        if (h < 50 && (v < 0.8 || s < 0.55)) {
+            return QStringLiteral("brown");
+        }
+        if (reddish) {
+            return QStringLiteral("red");
+        }
+        if (h < 38) {
+            return QStringLiteral("orange");
+        }
+        if (h < 68) {
+            return QStringLiteral("yellow");
+        }
+        if (h < 170) {
+            return QStringLiteral("green");
+        }
+        if (h < 255) {
+            return QStringLiteral("blue");
+        }
+        if (h < 290) {
+            return QStringLiteral("purple");
+        }
+        return QStringLiteral("pink");
+    }
+
   private slots:
+    // A read-aloud question may ask for "the yellow one": the colour the table gives an object
+    // must be what its drawing mostly shows.
+    void coloursMatchTheDrawings() {
+        const ObjectTable table(objectsJson());
+        QStringList wrong;
+        for (const ObjectTable::Object& object : table.objects) {
+            if (object.colour.isEmpty()) {
+                continue;
+            }
+            QSvgRenderer svg(QStringLiteral(TWEMOJI_DIR "/%1.svg").arg(object.twemoji));
+            QImage image(48, 48, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            svg.render(&painter);
+            painter.end();
+            std::map<QString, int> counts;
+            int drawn = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    if (qAlpha(pixel) >= 200) {
+                        ++counts[colourFamily(pixel)];
+                        ++drawn;
+                    }
+                }
+            }
+            // Neighbouring names are both fair for one drawing (a sun is yellow or orange, a
+            // worm pink or red); a blue swimsuit drawn purple is not.
+            static const std::map<QString, QString> near{
+                {"yellow", "orange"}, {"orange", "yellow"}, {"red", "pink"},  {"pink", "red"},
+                {"brown", "orange"},  {"white", "grey"},    {"grey", "white"}};
+            const auto alike = near.find(object.colour);
+            const int shown =
+                counts[object.colour] + (alike == near.end() ? 0 : counts[alike->second]);
+            if (shown * 100 < drawn * 20) {
+                QStringList seen;
+                for (const auto& [family, n] : counts) {
+                    seen.append(QStringLiteral("%1 %2%").arg(family).arg(n * 100 / drawn));
+                }
+                wrong.append(object.name + QStringLiteral(" (") + object.colour +
+                             QStringLiteral("): ") + seen.join(QStringLiteral(", ")));
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
     void tableIsSound() {
         const Json& json = objectsJson();
         QVERIFY(json.is_object());
@@ -94,7 +184,12 @@ class TestObjectGenerators : public QObject {
             QVERIFY2(QFileInfo::exists(QStringLiteral(TWEMOJI_DIR "/%1.svg").arg(object.twemoji)),
                      qPrintable(object.name));
             QVERIFY2(twemoji.insert(object.twemoji).second, qPrintable(object.name));
-            QVERIFY2(!object.colour.isEmpty(), qPrintable(object.name));
+            // A picture of several colours (a zebra, a police car) names none, so no question
+            // asks for its colour.
+            static const QStringList colours{"red",  "orange", "yellow", "green", "blue", "purple",
+                                             "pink", "brown",  "black",  "white", "grey"};
+            QVERIFY2(object.colour.isEmpty() || colours.contains(object.colour),
+                     qPrintable(object.name));
             for (const QString& category : object.categories) {
                 QVERIFY2(table.category(category), qPrintable(object.name + u' ' + category));
             }

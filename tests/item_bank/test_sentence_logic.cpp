@@ -108,6 +108,7 @@ class TestSentenceLogic : public QObject {
             for (const QString& k : texts(n["kinds"])) {
                 nounKinds.insert(k);
             }
+            nounKinds.insert(json::toQString(n["word"]));  // an adjective may name a noun
         }
         nounKinds.insert(QStringLiteral("person"));  // the names
         for (const QString& k : texts(r["sentences"]["people eat"])) {
@@ -115,7 +116,8 @@ class TestSentenceLogic : public QObject {
         }
         for (const char* part : {"adjectives", "verbs", "nouns"}) {
             for (const Json& w : r["sentences"][part]) {
-                for (const char* key : {"fits", "subject", "object", "to", "thing", "eats"}) {
+                for (const char* key :
+                     {"fits", "could", "subject", "object", "to", "thing", "eats"}) {
                     for (const QString& k : texts(w.value(key, Json::array()))) {
                         QVERIFY2(nounKinds.contains(k),
                                  qPrintable(k + " in " + json::toQString(w["word"])));
@@ -248,7 +250,9 @@ class TestSentenceLogic : public QObject {
         }
     }
 
-    // Sentences the grammar of the lists reads in one way only, in several, or not at all.
+    // Sentences the grammar of the lists reads in one way only, in several, or not at all. An
+    // adjective a reader could put on another noun makes a second order, also where the lists
+    // would not pick it for that noun (red seeds, a soft kite).
     void sentenceOrders_data() {
         QTest::addColumn<QString>("words");
         QTest::addColumn<QStringList>("sentences");
@@ -261,6 +265,26 @@ class TestSentenceLogic : public QObject {
             << QStringList{"the boy fed the hungry goat", "the hungry boy fed the goat"};
         QTest::newRow("whom before what")
             << "Mia fed the goat fresh hay" << QStringList{"Mia fed the goat fresh hay"};
+        QTest::newRow("a colour a reader puts on the seeds")
+            << "the gave crunchy red girl the seeds hen"
+            << QStringList{"the girl gave the hen crunchy red seeds",
+                           "the girl gave the hen red crunchy seeds",
+                           "the girl gave the red hen crunchy seeds"};
+        QTest::newRow("a colour a reader puts on the oats")
+            << "Lila fresh some oats the hen offered green"
+            << QStringList{"Lila offered the green hen some fresh oats",
+                           "Lila offered the hen some fresh green oats",
+                           "Lila offered the hen some green fresh oats"};
+        QTest::newRow("soft fits the kite as well as the puppy")
+            << "kite soft the the chased puppy"
+            << QStringList{"the puppy chased the soft kite", "the soft puppy chased the kite"};
+        QTest::newRow("a warm ball, never a warm girl")
+            << "tossed the the girl red warm ball"
+            << QStringList{"the girl tossed the red warm ball",
+                           "the girl tossed the warm red ball"};
+        QTest::newRow("a rubber duck") << "gave the duck the rubber Mia ball"
+                                       << QStringList{"Mia gave the duck the rubber ball",
+                                                      "Mia gave the rubber duck the ball"};
         QTest::newRow("a count noun needs the") << "boy the kicked ball" << QStringList{};
         QTest::newRow("a word not in the lists") << "the cat zoomed" << QStringList{};
     }
@@ -274,6 +298,29 @@ class TestSentenceLogic : public QObject {
         }
         found.sort();
         QCOMPARE(found, sentences);
+    }
+
+    // Adjectives on nouns they really describe read naturally; colours a thing does not have,
+    // tastes of plain water and feelings of a temperature do not, though the grammar takes them.
+    void naturalPhrases_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<bool>("natural");
+        QTest::newRow("a red ball") << "the boy kicked the red ball" << true;
+        QTest::newRow("a yellow banana") << "Mia picked the yellow banana" << true;
+        QTest::newRow("warm milk") << "Tariq fed the kitten warm milk" << true;
+        QTest::newRow("crunchy seeds") << "the girl gave the hen crunchy seeds" << true;
+        QTest::newRow("nutritious water") << "Tariq fed the kitten nutritious water" << false;
+        QTest::newRow("delicious water") << "the astronaut fed the puppy delicious water" << false;
+        QTest::newRow("a red banana") << "the pilot picked the red banana" << false;
+        QTest::newRow("a green hen") << "Lila offered the green hen some fresh oats" << false;
+        QTest::newRow("a blue robin") << "Nadia gave the blue robin some crunchy seeds" << false;
+        QTest::newRow("a warm girl") << "the warm girl tossed the ball" << false;
+    }
+    void naturalPhrases() {
+        QFETCH(QString, sentence);
+        QFETCH(bool, natural);
+        const SentenceArrangement generator(reasoning());
+        QCOMPARE(generator.natural(sentence.split(u' ')), natural);
     }
 
     // Hand-worked arguments: what the brute force says of each claim.
@@ -318,6 +365,30 @@ class TestSentenceLogic : public QObject {
         QTest::newRow("an order turned around") << "more Mia Jon, more Jon Ava"
                                                 << "most Ava"
                                                 << "cannot be";
+        // A child takes every group a sentence names to have members, so these hold for the
+        // child although an empty group would make them false.
+        QTest::newRow("none, then some of the other group are not") << "none sit park, is Ben sit"
+                                                                    << "someNot park sit"
+                                                                    << "debatable";
+        QTest::newRow("some and none, then some of the last group are not")
+            << "some library shelf, none shelf cover"
+            << "someNot cover shelf"
+            << "debatable";
+        QTest::newRow("some and none, about the group named by the some")
+            << "some bird bows, none bows tail"
+            << "someNot tail bows"
+            << "debatable";
+        QTest::newRow("all and none, about the group of the none")
+            << "all bows bird, none bird contest, is Sam bows"
+            << "someNot contest bows"
+            << "debatable";
+        QTest::newRow("some and none leave another group open")
+            << "some library shelf, none shelf cover"
+            << "someNot cover library"
+            << "could be";
+        QTest::newRow("true only of an empty group") << "all art chess, none chess walk"
+                                                     << "all art walk"
+                                                     << "cannot be";
         QTest::newRow("premises that clash") << "more Mia Jon, more Jon Mia"
                                              << "most Mia"
                                              << "no situation";
@@ -373,6 +444,7 @@ class TestSentenceLogic : public QObject {
             << "sentence_arrangement" << 1 << "word above the level";
         QTest::newRow("sentence place past the end")
             << "sentence_arrangement" << 1 << "no such place";
+        QTest::newRow("sentence with an odd phrase") << "sentence_arrangement" << 1 << "odd phrase";
         QTest::newRow("part not in the lists") << "logical_selection" << 1 << "unknown part";
         for (const QString& key :
              {QStringLiteral("logical_selection"), QStringLiteral("inference")}) {
@@ -382,6 +454,8 @@ class TestSentenceLogic : public QObject {
         }
         QTest::newRow("inference: choice repeats a premise")
             << "inference" << 3 << "premise as choice";
+        QTest::newRow("inference: a wrong choice holds once the groups have members")
+            << "inference" << 3 << "true once groups have members";
     }
     void checkerRejects() {
         QFETCH(QString, key);
@@ -430,6 +504,30 @@ class TestSentenceLogic : public QObject {
             item["stem"]["text"] =
                 json::toStd(stem.section(QStringLiteral(" Which"), 0, 0) +
                             QStringLiteral(" Which letter does the eighth word begin with?"));
+        } else if (fault == "odd phrase") {
+            item["level"] = "F";
+            item["stem"]["text"] =
+                "Put these words in order to make a sentence: fed, nutritious, water, the, Tariq, "
+                "kitten. Which letter does the second word begin with?";
+        } else if (fault == "true once groups have members") {
+            // Choice A holds as soon as any dog is at the park: none of those can sit.
+            item["logic"] = Json{{"kind", "sets"},
+                                 {"scene", "dogs"},
+                                 {"premises", Json::array()},
+                                 {"claims", Json::array()}};
+            const Inference& inference = static_cast<const Inference&>(*generator);
+            QStringList stem;
+            for (const Claim& p : claims("none sit park, is Ben sit")) {
+                item["logic"]["premises"].push_back(p.toJson());
+                stem.append(*inference.sentenceFor(item["logic"], p));
+            }
+            item["stem"]["text"] = json::toStd(stem.join(u' ') + " Which of these must be true?");
+            const std::vector<Claim> shown = claims(
+                "someNot park sit, is Ben collar, isNot Ben park, all sit park, isNot Ben collar");
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                item["logic"]["claims"].push_back(shown[i].toJson());
+                choices[i]["text"] = json::toStd(*inference.sentenceFor(item["logic"], shown[i]));
+            }
         } else if (fault == "unknown part") {
             choices[0]["text"] = "a rainbow";
         } else if (fault == "stored premise edited") {
@@ -453,6 +551,11 @@ class TestSentenceLogic : public QObject {
         const Check check = generator->check(item);
         QVERIFY2(!check.proven, qPrintable(check.note));
         QVERIFY(!check.problem.isEmpty());
+        if (fault == "true once groups have members") {
+            QVERIFY2(check.problem.startsWith("choice A holds"), qPrintable(check.problem));
+        } else if (fault == "odd phrase") {
+            QVERIFY2(check.problem.contains("naturally"), qPrintable(check.problem));
+        }
     }
 
   private:

@@ -466,9 +466,11 @@ Json AuralReasoning::make(const Request& request) const {
 
     int tries = 0;
     return provenQuestion(*this, request, [&](Rng& rng) -> std::optional<Json> {
-        // Keep to the pack's spread while it works; a clue that keeps failing gives way.
+        // Keep to the pack's spread while it works; a clue that keeps failing gives way to
+        // another spread of the pool, and only then to a random clue.
         const std::optional<int> spread =
-            tries++ < 10 ? spreadPick(request, int(clues.size())) : std::nullopt;
+            tries < 40 ? spreadPick(request, int(clues.size()), quint64(tries++ / 10))
+                       : std::nullopt;
         Draft draft;
         draft.clue = spread ? clues[std::size_t(*spread)] : rng.pick(clues);
         const Json& clue = draft.clue;
@@ -745,7 +747,8 @@ Json SentenceCompletionYoung::make(const Request& request) const {
     int tries = 0;
     return provenQuestion(*this, request, [&](Rng& rng) -> std::optional<Json> {
         const std::optional<int> spread =
-            tries++ < 10 ? spreadPick(request, int(clues.size())) : std::nullopt;
+            tries < 40 ? spreadPick(request, int(clues.size()), quint64(tries++ / 10))
+                       : std::nullopt;
         const Json& clue = spread ? clues[std::size_t(*spread)] : rng.pick(clues);
         std::vector<const ObjectTable::Relation*> answers;
         for (const ObjectTable::Relation& r : table.relations) {

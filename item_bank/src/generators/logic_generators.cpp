@@ -198,11 +198,16 @@ std::optional<Judgements> judgeGroups(const std::vector<Claim>& premises,
         }
         return c.form == "some" ? withB : withoutB;
     };
-    // Groups a premise speaks of, which a reader may take to have members.
-    std::vector<int> spokenOf;
-    for (const Claim& p : premises) {
-        if (p.form != "is" && p.form != "isNot") {
-            spokenOf.push_back(bit(p.a));
+    // Groups the sentences name, both the one a sentence is about and the one it puts its
+    // members in or out of: a child reading "none of the dogs at the park can sit" takes it that
+    // there are dogs at the park and dogs that sit, and reads the choices the same way.
+    std::vector<int> named;
+    for (const std::vector<Claim>* list : {&premises, &claims}) {
+        for (const Claim& c : *list) {
+            if (c.form != "is" && c.form != "isNot") {
+                named.push_back(bit(c.a));
+                named.push_back(bit(c.b));
+            }
         }
     }
     const auto kindName = [&](int k) {
@@ -240,23 +245,22 @@ std::optional<Judgements> judgeGroups(const std::vector<Claim>& premises,
                 continue;
             }
             ++result.situations;
-            const bool membersWhereSpokenOf =
-                std::all_of(spokenOf.begin(), spokenOf.end(), [&](int a) {
-                    for (int k = 0; k < kinds; ++k) {
-                        if ((exist >> k & 1u) && (k & a)) {
-                            return true;
-                        }
+            const bool membersWhereNamed = std::all_of(named.begin(), named.end(), [&](int a) {
+                for (int k = 0; k < kinds; ++k) {
+                    if ((exist >> k & 1u) && (k & a)) {
+                        return true;
                     }
-                    return false;
-                });
+                }
+                return false;
+            });
             for (std::size_t i = 0; i < claims.size(); ++i) {
                 Judgement& j = result.claims[i];
                 if (holds(claims[i], exist, kindOf)) {
-                    j.possible = true;
+                    j.possible = j.possible || membersWhereNamed;
                     continue;
                 }
                 j.always = false;
-                if (membersWhereSpokenOf && !j.refutable) {
+                if (membersWhereNamed && !j.refutable) {
                     QStringList members, individuals;
                     for (int k = 0; k < kinds; ++k) {
                         if (exist >> k & 1u) {
@@ -842,9 +846,8 @@ Check checkLogic(const Json& item, const ReasoningFacts& facts, const QStringLis
         if (j.always) {
             matching.append(choices[i].first);
         } else if (!j.refutable) {
-            return rejected(
-                QStringLiteral("choice %1 holds whenever the groups spoken of have members")
-                    .arg(choices[i].first));
+            return rejected(QStringLiteral("choice %1 holds whenever the groups named have members")
+                                .arg(choices[i].first));
         } else {
             failures.append(QStringLiteral("%1 fails %2").arg(choices[i].first, j.counterexample));
         }
@@ -1069,6 +1072,10 @@ std::optional<LogicDraft> groupDraft(Pattern pattern, const Scene& scene, const 
     });
     std::vector<Claim> all{d.answer};
     all.insert(all.end(), candidates.begin(), candidates.end());
+    // Judged together, the groups of every candidate count as having members: more than the
+    // question's own choices name, so a claim that fails here fails for the checker too, and
+    // one that cannot be true here cannot be for the child either (a group no sentence of the
+    // question names changes nothing the question says).
     const std::optional<Judgements> j = judge(d.premises, all);
     if (!j || !j->claims.front().always) {
         return std::nullopt;

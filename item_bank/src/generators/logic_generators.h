@@ -21,13 +21,16 @@ struct Claim {
     bool operator==(const Claim&) const = default;
 };
 
-// How one claim fares over every situation the premises allow.
+// How one claim fares over every situation the premises allow. For sentences about groups a
+// reader takes every group named by the premises or by any of the claims judged with it (the
+// choices of one question) to have members; `possible` and `refutable` look only at situations
+// where they do, while `always` looks at all of them, so a claim that follows never leans on it.
 struct Judgement {
-    bool always = false;    // true in every situation
-    bool possible = false;  // true in at least one
-    // False in a situation where every group the premises speak of has members, so the claim
-    // does not follow whether or not "all" is read as saying the group has members; with one
-    // such situation in words, for the review note.
+    bool always = false;    // true in every situation, also where a group named is empty
+    bool possible = false;  // true in a situation where every group named has members
+    // False in a situation where every group named has members, so the claim does not follow
+    // whether or not a reader takes the groups to have members; with one such situation in
+    // words, for the review note.
     bool refutable = false;
     QString counterexample;
 };
@@ -97,7 +100,10 @@ class LogicalSelection : public Generator {
 // "scene", ...} or {"kind": "order", "relation", ...}). The checker writes the stem and the
 // choices again from them and requires the same texts, then judges every choice over every
 // situation the premises allow: exactly one must hold in all of them, and every other must fail
-// in one where the groups spoken of have members (the note names such a situation).
+// in one where every group the premises or the choices name has members, as a child assumes
+// (the note names such a situation). A choice that holds once the groups have members ("some
+// of the dogs at the park cannot sit" after "none of the dogs that can sit are at the park")
+// would be a second right answer to the child, so such a question is refused and drawn again.
 class Inference : public Generator {
   public:
     // Throws std::invalid_argument when the lists are not in the expected shape.

@@ -169,8 +169,16 @@ namespace {
 void renameStrings(Json& value, const std::map<std::string, std::string>& names);
 
 // What a question shows, whatever its id and the order of its choices: its stem, its choices,
-// pictures and layout, each picture by its drawing rather than its name.
+// pictures and layout, each picture by its drawing rather than its name; for a question read
+// aloud, what is said.
 std::string questionKey(const Json& item) {
+    // A question read aloud is the same question whatever pictures it offers.
+    if (const Json* layout = json::find(item, "layout");
+        layout && layout->is_object() && layout->value("type", Json()) == "listen") {
+        if (const Json* stem = json::find(item, "stem")) {
+            return stem->dump();
+        }
+    }
     std::map<std::string, std::string> drawn;
     if (const std::optional<std::vector<std::pair<QString, Figure>>> figures = figuresOf(item)) {
         for (const auto& [name, figure] : *figures) {

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -16,15 +17,17 @@ bool overlap(const std::set<QString>& a, const std::set<QString>& b) {
     return std::any_of(a.begin(), a.end(), [&](const QString& k) { return b.contains(k); });
 }
 
-// One word of the lists. For a noun, `kinds` are the kinds it belongs to; for an adjective,
-// the kinds it fits. `mass`: a noun said without "a" (hay, milk), or the determiner "some",
+// One word of the lists. For a noun, `kinds` are the kinds it belongs to, its own word among
+// them; for an adjective, the kinds (or nouns) it describes naturally, and in `readable` those
+// it describes in a phrase a reader would still accept ("the soft kite", "crunchy red seeds"),
+// these among them. `mass`: a noun said without "a" (hay, milk), or the determiner "some",
 // which goes only before such nouns.
 struct Word {
     QString text;
     WordClass part = WordClass::noun;
     int level = 0;
     bool mass = false;
-    std::set<QString> kinds;
+    std::set<QString> kinds, readable;
     // A verb's subject kinds; with one object, its kinds; with two, whom (`to`) and what
     // (`thing`). `alone`: the verb also makes a sentence without an object.
     std::set<QString> subject, object, to, thing;
@@ -121,8 +124,9 @@ struct SentenceArrangement::Lexicon {
     }
 
     // Reads one noun phrase starting at `at`: the noun's (or name's) word, with `at` moved past
-    // the phrase, or -1.
-    int nounPhrase(const std::vector<int>& order, std::size_t& at) const {
+    // the phrase, or -1. `natural`: every adjective describes its noun naturally, not only in a
+    // way a reader would accept.
+    int nounPhrase(const std::vector<int>& order, std::size_t& at, bool natural) const {
         std::size_t i = at;
         if (i < order.size() && words[std::size_t(order[i])].part == WordClass::name) {
             at = i + 1;
@@ -144,7 +148,7 @@ struct SentenceArrangement::Lexicon {
             return -1;
         }
         for (const Word* adjective : adjectives) {
-            if (!overlap(adjective->kinds, noun.kinds)) {
+            if (!overlap(natural ? adjective->kinds : adjective->readable, noun.kinds)) {
                 return -1;
             }
         }
@@ -152,10 +156,11 @@ struct SentenceArrangement::Lexicon {
         return order[i];
     }
 
-    // True when the words in this order make a sentence of the grammar.
-    bool sentence(const std::vector<int>& order) const {
+    // True when the words in this order make a sentence of the grammar, one a reader would
+    // accept or (`natural`) one the lists say reads naturally.
+    bool sentence(const std::vector<int>& order, bool natural) const {
         std::size_t at = 0;
-        const int subject = nounPhrase(order, at);
+        const int subject = nounPhrase(order, at, natural);
         if (subject < 0 || at >= order.size() ||
             words[std::size_t(order[at])].part != WordClass::verb) {
             return false;
@@ -163,7 +168,7 @@ struct SentenceArrangement::Lexicon {
         const Word& verb = words[std::size_t(order[at++])];
         std::vector<const Word*> objects;
         while (at < order.size()) {
-            const int object = nounPhrase(order, at);
+            const int object = nounPhrase(order, at, natural);
             if (object < 0) {
                 return false;
             }
@@ -272,6 +277,15 @@ SentenceArrangement::SentenceArrangement(const Json& reasoning) {
             }
             word.mass = entry.value("mass", false);
             word.kinds = stringSet(entry, part == WordClass::adjective ? "fits" : "kinds");
+            if ((part == WordClass::noun || part == WordClass::adjective) && word.kinds.empty()) {
+                bad("a noun or adjective has no kinds");
+            }
+            if (part == WordClass::noun) {
+                // So an adjective can name the very nouns it fits ("yellow": "banana").
+                word.kinds.insert(word.text);
+            }
+            word.readable = word.kinds;
+            word.readable.merge(stringSet(entry, "could"));
             word.subject = stringSet(entry, "subject");
             word.object = stringSet(entry, "object");
             word.to = stringSet(entry, "to");
@@ -279,9 +293,6 @@ SentenceArrangement::SentenceArrangement(const Json& reasoning) {
             word.alone = entry.value("alone", false) || (word.object.empty() && word.to.empty());
             word.eater = json::toQString(entry.value("eater", Json("")));
             word.eats = word.kinds.contains("person") ? peopleFood : stringSet(entry, "eats");
-            if ((part == WordClass::noun || part == WordClass::adjective) && word.kinds.empty()) {
-                bad("a noun or adjective has no kinds");
-            }
             if (part == WordClass::verb &&
                 (word.subject.empty() || word.to.empty() != word.thing.empty() ||
                  !(word.eater.isEmpty() || word.eater == "subject" || word.eater == "to"))) {
@@ -312,20 +323,40 @@ SentenceArrangement::SentenceArrangement(const Json& reasoning) {
     m_lexicon = std::move(lexicon);
 }
 
-std::vector<QStringList> SentenceArrangement::sentencesFrom(const QStringList& words) const {
+namespace {
+
+// The lexicon's numbers of `words`, or none when a word is not in the lists.
+std::optional<std::vector<int>> wordNumbers(const std::map<QString, int>& index,
+                                            const QStringList& words) {
     std::vector<int> order;
     for (const QString& w : words) {
-        const auto it = m_lexicon->index.find(w);
-        if (it == m_lexicon->index.end()) {
-            return {};
+        const auto it = index.find(w);
+        if (it == index.end()) {
+            return std::nullopt;
         }
         order.push_back(it->second);
     }
+    return order;
+}
+
+}  // namespace
+
+bool SentenceArrangement::natural(const QStringList& sentence) const {
+    const std::optional<std::vector<int>> order = wordNumbers(m_lexicon->index, sentence);
+    return order && m_lexicon->sentence(*order, true);
+}
+
+std::vector<QStringList> SentenceArrangement::sentencesFrom(const QStringList& words) const {
+    std::optional<std::vector<int>> numbers = wordNumbers(m_lexicon->index, words);
+    if (!numbers) {
+        return {};
+    }
+    std::vector<int>& order = *numbers;
     // Every distinct order (repeated words, such as two "the", are not told apart).
     std::sort(order.begin(), order.end());
     std::vector<QStringList> found;
     do {
-        if (m_lexicon->sentence(order)) {
+        if (m_lexicon->sentence(order, false)) {
             QStringList sentence;
             for (int i : order) {
                 sentence.append(m_lexicon->words[std::size_t(i)].text);
@@ -432,13 +463,15 @@ Json SentenceArrangement::make(const Request& request) const {
         if (!subject || (hasR && !whom) || (hasO && !what)) {
             return std::nullopt;
         }
-        // An adjective for one noun that fits no other noun of the sentence, so it cannot move.
+        // An adjective that describes its noun naturally and that a reader could not take for
+        // any other noun of the sentence, so it cannot move (a name takes no adjective).
         const auto adjective = [&](const Word* forNoun) -> const Word* {
             std::vector<const Word*> fitting;
             for (const Word& w : lx.words) {
                 if (usable(w, WordClass::adjective) && overlap(w.kinds, forNoun->kinds) &&
                     std::none_of(used.begin(), used.end(), [&](const Word* other) {
-                        return other != forNoun && overlap(w.kinds, other->kinds);
+                        return other != forNoun && other->part != WordClass::name &&
+                               overlap(w.readable, other->kinds);
                     })) {
                     fitting.push_back(&w);
                 }
@@ -464,7 +497,7 @@ Json SentenceArrangement::make(const Request& request) const {
             }
         }
         const std::vector<QStringList> orders = sentencesFrom(words);
-        if (orders.size() != 1 || orders.front() != words) {
+        if (orders.size() != 1 || orders.front() != words || !natural(words)) {
             return std::nullopt;
         }
 
@@ -591,6 +624,12 @@ Check SentenceArrangement::check(const Json& item) const {
                             .arg(orders[0].join(u' '), orders[1].join(u' ')));
     }
     const QStringList& sentence = orders.front();
+    if (!natural(sentence)) {
+        return rejected(
+            QStringLiteral("\"%1\" is the only order, but the lists do not say its words go "
+                           "together naturally")
+                .arg(sentence.join(u' ')));
+    }
     const int place = placeNamed(match.captured(2), int(sentence.size()));
     if (place < 0) {
         return rejected(QStringLiteral("the sentence has no %1 word").arg(match.captured(2)));
@@ -619,9 +658,10 @@ Check SentenceArrangement::check(const Json& item) const {
     }
     return onlyChoice(item, matching, [&](const QString& chosen) {
         return QStringLiteral(
-                   "checker: every order of the words was tried and only \"%1\" makes a "
-                   "sentence of the word lists; its %2 word is %3, which begins with %4, the "
-                   "letter of choice %5 alone")
+                   "checker: every order of the words was tried, every adjective with every "
+                   "noun and both orders of two objects, and only \"%1\" makes a sentence a "
+                   "reader could accept, one whose words go together naturally; its %2 word is "
+                   "%3, which begins with %4, the letter of choice %5 alone")
             .arg(sentence.join(u' '), match.captured(2), sentence[place], QString(first), chosen);
     });
 }

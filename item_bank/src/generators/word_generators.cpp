@@ -66,7 +66,7 @@ QString statement(const QString& kind, const QString& a, const QString& b) {
     } else if (kind == "synonym") {
         s = QStringLiteral("%1 means the same as %2.").arg(a, b);
     } else if (kind == "degree") {
-        s = QStringLiteral("%1 is a stronger word than %2.").arg(b, a);
+        s = QStringLiteral("%1 means more than %2.").arg(b, a);
     } else if (kind == "young of") {
         s = QStringLiteral("%1 is a young %2.").arg(withArticle(a), b);
     } else if (kind == "lives in") {
@@ -772,7 +772,9 @@ const std::vector<FrameKind>& frameKinds() {
         {"worker and tool",
          false,
          true,
-         {"{Subj} works with {blank}.", "{Subj} needs {blank} to do the job."},
+         // Both name a tool, so a part of the body or a helper never fits the blank too.
+         {"The tool that {subj} works with is {blank}.",
+          "{Subj}'s most important tool is {blank}."},
          "the tool that {subj} uses"},
         {"maker and product",
          false,
@@ -847,13 +849,19 @@ Json SentenceCompletion::make(const Request& request) const {
     // The difficulty's own relations. The lowest levels know few pairs of the harder ones;
     // those borrow opposites, the largest pool, after their own pairs (so they rarely meet the
     // easy questions that ask for the first opposites).
+    // One pair per sentence: a plumber works with a wrench and with pliers, and either answers
+    // "The tool that a plumber works with is ___", so the sentence is asked once.
     std::vector<WordBank::Pair> pairs;
+    std::set<std::pair<QString, QString>> sentences;
     for (const QStringList& kinds : {completionKinds(difficulty), completionKinds(1)}) {
         if (pairs.size() >= 8) {
             break;
         }
         for (const WordBank::Pair& p : m_bank.pairs()) {
-            if (kinds.contains(p.kind) && within(p.a) && within(p.b)) {
+            const FrameKind* f = frameKind(p.kind);
+            const QString subject = f && f->answerIsA ? p.b : p.a;
+            if (kinds.contains(p.kind) && within(p.a) && within(p.b) &&
+                (WordBank::symmetric(p.kind) || sentences.insert({p.kind, subject}).second)) {
                 pairs.push_back(p);
             }
         }
