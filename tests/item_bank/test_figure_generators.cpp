@@ -302,6 +302,9 @@ class TestFigureGenerators : public QObject {
                 QVERIFY2(explanation.endsWith(
                              QStringLiteral("That is answer %1.").arg(letter(r.answerAt))),
                          qPrintable(explanation));
+                // "a arrow" is a slip a child would hear.
+                static const QRegularExpression article(QStringLiteral("\\ba [aeiou]"));
+                QVERIFY2(!explanation.contains(article), qPrintable(explanation));
                 // Two likenesses at once only at the top difficulty.
                 std::vector<Motif> alike;
                 if (key == u"figure_classification") {

@@ -186,8 +186,11 @@ QString wordsOf(const std::vector<Likeness>& likenesses, bool many) {
         if (!many) {
             // "are circles" → "is a circle", "have" → "has", "point" → "points".
             if (w.startsWith(QLatin1String("are "))) {
-                w = l.kind == Likeness::shape ? QStringLiteral("is a ") + l.value
-                                              : QStringLiteral("is ") + w.mid(4);
+                const bool vowel = !l.value.isEmpty() &&
+                                   QStringLiteral("aeiou").contains(l.value.front().toLower());
+                w = l.kind == Likeness::shape
+                        ? (vowel ? QStringLiteral("is an ") : QStringLiteral("is a ")) + l.value
+                        : QStringLiteral("is ") + w.mid(4);
             } else if (w.startsWith(QLatin1String("have "))) {
                 w = QStringLiteral("has ") + w.mid(5);
             } else if (w.startsWith(QLatin1String("point "))) {

@@ -168,11 +168,10 @@ namespace {
 // Replaces every text value of `value` found in `names` by its new name.
 void renameStrings(Json& value, const std::map<std::string, std::string>& names);
 
-// What a question shows, whatever its id and the order of its choices: its stem, its choices,
-// pictures and layout, each picture by its drawing rather than its name; for a question read
-// aloud, what is said.
+// What a question asks, whatever its id and its wrong choices: its stem, pictures and layout,
+// and its right answer, each picture by its drawing rather than its name; for a question read
+// aloud, what is said. Two questions alike in these are the same question to a child.
 std::string questionKey(const Json& item) {
-    // A question read aloud is the same question whatever pictures it offers.
     if (const Json* layout = json::find(item, "layout");
         layout && layout->is_object() && layout->value("type", Json()) == "listen") {
         if (const Json* stem = json::find(item, "stem")) {
@@ -186,25 +185,22 @@ std::string questionKey(const Json& item) {
         }
     }
     Json shown = Json::object();
-    for (const char* key : {"stem", "assets", "layout", "objects"}) {
+    for (const char* key : {"stem", "assets", "layout"}) {
         if (const Json* value = json::find(item, key)) {
             shown[key] = *value;
         }
     }
-    std::vector<std::string> choices;
-    if (const Json* listed = json::find(item, "choices"); listed && listed->is_array()) {
+    const Json* answer = json::find(item, "answer");
+    if (const Json* listed = json::find(item, "choices"); answer && listed && listed->is_array()) {
         for (const Json& choice : *listed) {
-            Json copy = choice;
-            if (copy.is_object()) {
-                copy.erase("id");
+            if (choice.is_object() && choice.value("id", Json()) == *answer) {
+                Json right = choice;
+                right.erase("id");
+                shown["answer"] = right;
             }
-            renameStrings(copy, drawn);
-            choices.push_back(copy.dump());
         }
     }
-    std::sort(choices.begin(), choices.end());
     renameStrings(shown, drawn);
-    shown["choices"] = choices;
     return shown.dump();
 }
 
