@@ -353,6 +353,113 @@ class TestAntonymsLetters : public QObject {
         }
     }
 
+    // What the explanation says of the tempting wrong letters is true of the grid, with the
+    // blank in any column: a step claim names the wrong box and the box beside it, left to
+    // right, and how far the letters really move between them.
+    void letterTemptingClaimHolds_data() {
+        QTest::addColumn<QList<int>>("difficulties");
+        QTest::newRow("single letters") << QList<int>{2, 3, 4};
+        QTest::newRow("letter pairs") << QList<int>{5};
+    }
+    void letterTemptingClaimHolds() {
+        QFETCH(QList<int>, difficulties);
+        static const QRegularExpression steps(QStringLiteral(
+            "^From ([A-Z ]+) to ([A-Z ]+)(?: is (\\w+) letters? (forward|back), not (\\w+)| goes "
+            "(forward|back), not (forward|back)|, each letter moves (\\w+), not (\\w+)|, only the "
+            "first letter moves|, each letter moves the wrong way)$"));
+        static const QRegularExpression other(QStringLiteral(
+            "^([A-Z ]+) (?:is already in the row|is the (?:letter|box) (above|below) the "
+            "question mark.*|has its letters the wrong way round)$"));
+        static const QStringList numbers{"no", "one", "two", "three", "four", "five", "six"};
+        const auto compact = [](QString s) { return s.remove(u' '); };
+        const auto sign = [](int v) { return (v > 0) - (v < 0); };
+        std::set<int> columns;
+        for (const QString& level : kLevels) {
+            for (const int difficulty : difficulties) {
+                for (quint64 seed = 1; seed <= 60; ++seed) {
+                    const Json item =
+                        letters().make(request(level, difficulty, seed * 104729 + 11, 1));
+                    const Json& rules = item["solution"]["rules"];
+                    if (std::find(rules.begin(), rules.end(), "rows-steps") == rules.end()) {
+                        continue;  // a grid of words
+                    }
+                    const QString explanation = json::toQString(item["explanation"]["text"]);
+                    const QStringList sentences = explanation.split(u'.', Qt::SkipEmptyParts);
+                    QVERIFY2(sentences.size() >= 3, qPrintable(explanation));
+                    const QString claim = sentences[sentences.size() - 2].trimmed();
+                    int br = 0;
+                    int bc = 0;
+                    for (int i = 0; i < 9; ++i) {
+                        if (item["grid"][i / 3][i % 3] == "?") {
+                            br = i / 3;
+                            bc = i % 3;
+                        }
+                    }
+                    const std::vector<QStringList> solved = solvedGrid(item);
+                    const QStringList& row = solved[std::size_t(br)];
+                    QStringList wrongs;
+                    for (const Json& choice : item["choices"]) {
+                        if (choice["id"] != item["answer"]) {
+                            wrongs.append(json::toQString(choice["text"]));
+                        }
+                    }
+                    const QString where = level + u' ' + explanation;
+                    if (const QRegularExpressionMatch m = other.match(claim); m.hasMatch()) {
+                        const QString named = compact(m.captured(1));
+                        QVERIFY2(wrongs.contains(named), qPrintable(where));
+                        if (claim.contains(QStringLiteral("already in the row"))) {
+                            QVERIFY2(row.contains(named), qPrintable(where));
+                        } else if (!m.captured(2).isEmpty()) {
+                            const int r = m.captured(2) == "above" ? br - 1 : br + 1;
+                            QVERIFY2(r >= 0 && r < 3 && solved[std::size_t(r)][bc] == named,
+                                     qPrintable(where));
+                        }
+                        continue;
+                    }
+                    const QRegularExpressionMatch m = steps.match(claim);
+                    QVERIFY2(m.hasMatch(), qPrintable(where));
+                    // The wrong box in the blank and the box beside it, in reading order.
+                    const QString left = compact(m.captured(1));
+                    const QString right = compact(m.captured(2));
+                    const QString wrong = bc > 0 ? right : left;
+                    QVERIFY2(wrongs.contains(wrong), qPrintable(where));
+                    QCOMPARE(bc > 0 ? left : right, row[bc > 0 ? bc - 1 : 1]);
+                    std::vector<int> moved;
+                    std::vector<int> rule;
+                    for (qsizetype p = 0; p < left.size(); ++p) {
+                        moved.push_back(right[p].unicode() - left[p].unicode());
+                        rule.push_back(row[1][p].unicode() - row[0][p].unicode());
+                    }
+                    if (!m.captured(3).isEmpty()) {
+                        QCOMPARE(numbers.indexOf(m.captured(3)), std::abs(moved[0]));
+                        QCOMPARE(m.captured(4) == "forward", moved[0] > 0);
+                        QCOMPARE(numbers.indexOf(m.captured(5)), std::abs(rule[0]));
+                        QCOMPARE(sign(moved[0]), sign(rule[0]));
+                    } else if (!m.captured(6).isEmpty()) {
+                        QCOMPARE(m.captured(6) == "forward", moved[0] > 0);
+                        QCOMPARE(m.captured(7) == "forward", rule[0] > 0);
+                        QVERIFY2(sign(moved[0]) == -sign(rule[0]), qPrintable(where));
+                    } else if (!m.captured(8).isEmpty()) {
+                        QCOMPARE(numbers.indexOf(m.captured(9)), std::abs(rule[0]));
+                        for (std::size_t p = 0; p < moved.size(); ++p) {
+                            QCOMPARE(numbers.indexOf(m.captured(8)), std::abs(moved[p]));
+                            QCOMPARE(sign(moved[p]), sign(rule[p]));
+                        }
+                    } else if (claim.contains(QStringLiteral("only the first"))) {
+                        QCOMPARE(moved[0], rule[0]);
+                        QCOMPARE(moved[1], 0);
+                    } else {
+                        for (std::size_t p = 0; p < moved.size(); ++p) {
+                            QCOMPARE(moved[p], -rule[p]);
+                        }
+                    }
+                    columns.insert(bc);
+                }
+            }
+        }
+        QCOMPARE(columns, (std::set<int>{0, 1, 2}));
+    }
+
     void unknownLevelIsRefused() {
         for (const QString& key : kKeys) {
             QVERIFY_THROWS_EXCEPTION(std::invalid_argument,

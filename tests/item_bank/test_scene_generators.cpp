@@ -1,8 +1,11 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
+#include <cmath>
 #include <map>
+#include <set>
 
 #include "following_directions.h"
 #include "pack_builder.h"
@@ -205,6 +208,85 @@ bool paintCoded(QPainter& painter, const QString& name, const QRectF& box) {
     return true;
 }
 
+// The level's lift: later levels ask each difficulty's directions in the forms of a harder one.
+int stageOf(const QString& level, int difficulty) {
+    return std::min(5, difficulty + (level == u"B" ? 1 : level == u"C" ? 2 : 0));
+}
+
+// The centre and half width of a named thing of a scene's figure ("box" and "circle" for the
+// outlines).
+std::optional<std::pair<QPointF, double>> placeOf(const Figure& f, const QString& name) {
+    for (const Shape& s : f.shapes) {
+        const QString said = s.kind == u"object"   ? s.text
+                             : s.kind == u"square" ? QStringLiteral("box")
+                                                   : QStringLiteral("circle");
+        if (said == name) {
+            return std::pair{QPointF(s.x, s.y), s.kind == u"square" ? s.r / std::sqrt(2.0) : s.r};
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether two things of a scene are plainly not next to each other, as a young child sees it:
+// one within the other's outline, on other rows, something on their line between them, or at
+// least half the picture's width apart.
+bool plainlyNotNextTo(const Figure& f, const QString& a, const QString& b) {
+    const auto p = placeOf(f, a);
+    const auto q = placeOf(f, b);
+    if (!p || !q) {
+        return true;
+    }
+    const QPointF d = p->first - q->first;
+    if (std::abs(d.x()) < std::max(p->second, q->second) &&
+        std::abs(d.y()) < std::max(p->second, q->second)) {
+        return true;  // one drawn within the other
+    }
+    if (std::abs(d.y()) > std::min(p->second, q->second)) {
+        return true;
+    }
+    const double lo = std::min(p->first.x(), q->first.x());
+    const double hi = std::max(p->first.x(), q->first.x());
+    for (const Shape& s : f.shapes) {
+        if (s.x > lo && s.x < hi && std::abs(s.y - p->first.y()) < p->second) {
+            return true;
+        }
+    }
+    return std::abs(d.x()) - p->second - q->second >= f.size.width() / 2;
+}
+
+// The numbers a row can change in a figure, shape by shape: place, size and turn, and the
+// corners of lines and polygons, each with whether it is a turn.
+std::vector<std::pair<double, bool>> numbersOf(const Figure& f) {
+    std::vector<std::pair<double, bool>> out;
+    for (const Shape& s : f.shapes) {
+        out.insert(out.end(), {{s.x, false}, {s.y, false}, {s.r, false}, {s.rot, true}});
+        for (QPointF p : s.points) {
+            out.insert(out.end(), {{p.x(), false}, {p.y(), false}});
+        }
+    }
+    return out;
+}
+
+QString namesOf(const Figure& f) {
+    QString out;
+    for (const Shape& s : f.shapes) {
+        out += QStringLiteral("%1 %2 %3 %4 %5;")
+                   .arg(s.kind, s.text, s.fill)
+                   .arg(s.mirror)
+                   .arg(s.points.size());
+    }
+    return out;
+}
+
+// A change in a number, turns the shorter way round.
+double change(double from, double to, bool turn) {
+    if (!turn) {
+        return to - from;
+    }
+    const double d = std::fmod(to - from + 540.0, 360.0) - 180.0;
+    return d == -180.0 ? 180.0 : d;
+}
+
 }  // namespace
 
 class TestSceneGenerators : public QObject {
@@ -245,7 +327,8 @@ class TestSceneGenerators : public QObject {
                 QCOMPARE(text(item["layout"]["type"]), QStringLiteral("listen"));
                 QCOMPARE(text(item["stem"]["text"]), generator.spoken(item["clue"]));
                 // Harder directions ask for more: one object with a box or circle, then two
-                // objects, a place among three, two clauses, a "not" or "neither".
+                // objects, a place among three, two clauses, a "not" or "neither"; later levels
+                // start further along.
                 const Json& clue = item["clue"];
                 const Json& clause = clue.contains("clauses") ? clue["clauses"][0] : clue;
                 const QString relation = text(clause["relation"]);
@@ -253,7 +336,7 @@ class TestSceneGenerators : public QObject {
                 const auto objects = std::count_if(
                     first.shapes.begin(), first.shapes.end(),
                     [](const Shape& s) { return s.kind == QStringLiteral("object"); });
-                switch (difficulty) {
+                switch (stageOf(level, difficulty)) {
                     case 1:
                         QCOMPARE(objects, 1);
                         break;
@@ -271,6 +354,23 @@ class TestSceneGenerators : public QObject {
                         QVERIFY2(text(clue["kind"]) == QStringLiteral("neither") ||
                                      clause.value("not", false),
                                  qPrintable(where));
+                }
+                // Two things a direction says are next to each other are, in every scene where
+                // they are not, plainly apart: a child never has to judge a gap.
+                for (const Json& choice : item["choices"]) {
+                    const Figure figure = *figureNamed(item, text(choice["image"]));
+                    const std::optional<Scene> seen = Scene::read(figure);
+                    QVERIFY(seen);
+                    for (const Json& c : clue.value("clauses", Json::array())) {
+                        const QString a = text(c.value("a", Json()));
+                        const QString b = text(c.value("b", Json()));
+                        if (text(c.value("relation", Json())) == QStringLiteral("next to") &&
+                            !seen->holds(QStringLiteral("next to"), a, b)) {
+                            QVERIFY2(plainlyNotNextTo(figure, a, b),
+                                     qPrintable(where + QStringLiteral(", choice ") +
+                                                text(choice["id"])));
+                        }
+                    }
                 }
             }
         }
@@ -297,6 +397,7 @@ class TestSceneGenerators : public QObject {
             const Json item =
                 directions().make(request(id, 1 + i * 5 / 40, 4, i % 4, slug.right(1).toUpper()));
             const QString stem = text(item["stem"]["text"]);
+            QCOMPARE(text(item["review"]["status"]), QStringLiteral("approved"));
             QVERIFY2(!stems.contains(stem), qPrintable(id + u' ' + stem));
             stems.insert(stem);
         }
@@ -338,7 +439,7 @@ class TestSceneGenerators : public QObject {
             << "above" << QStringList{"cat", "box"} << true;
         QTest::newRow("next to") << scene({thing("cat", 58, 60, 18), thing("dog", 102, 60, 18)})
                                  << "next to" << QStringList{"cat", "dog"} << true;
-        QTest::newRow("far apart") << scene({thing("cat", 24, 60, 18), thing("dog", 136, 60, 18)})
+        QTest::newRow("far apart") << scene({thing("cat", 20, 60, 16), thing("dog", 140, 60, 16)})
                                    << "next to" << QStringList{"cat", "dog"} << false;
         QTest::newRow("side by side at other heights")
             << scene({thing("cat", 58, 40, 18), thing("dog", 102, 80, 18)}) << "next to"
@@ -369,8 +470,8 @@ class TestSceneGenerators : public QObject {
             << scene({thing("dog", 58, 60, 18), thing("cat", 102, 60, 18)}) << "first"
             << QStringList{"dog"} << false;
         QTest::newRow("a gap breaks the row")
-            << scene(
-                   {thing("dog", 20, 60, 16), thing("cat", 90, 60, 16), thing("ball", 130, 60, 16)})
+            << scene({thing("dog", 14, 60, 10), thing("cat", 118, 60, 10),
+                      thing("ball", 146, 60, 10)})
             << "first" << QStringList{"dog"} << false;
         QTest::newRow("a missing thing") << row << "next to" << QStringList{"cat", "bird"} << false;
     }
@@ -398,6 +499,15 @@ class TestSceneGenerators : public QObject {
         filled.fill = QStringLiteral("grey");
         QTest::newRow("a filled circle") << scene({filled});
         QTest::newRow("an object of no size") << scene({thing("cat", 80, 60, 0)});
+        // Side by side with nothing between, neither close nor half the picture's width apart:
+        // a young child could call them next to each other or not.
+        QTest::newRow("a gap either way")
+            << scene({thing("cat", 58, 60, 16), thing("dog", 130, 60, 16)});
+        QTest::newRow("farther along the bottom row") << scene(
+            {thing("kite", 58, 32, 16), thing("cat", 58, 88, 16), thing("dog", 140, 88, 14)});
+        QTest::newRow("a gap either way from the box")
+            << scene({outline(QStringLiteral("square"), 46, 60, 30), thing("cat", 46, 60, 14),
+                      thing("dog", 138, 60, 14)});
     }
     void scenesOnlyOfThingsAndOutlines() {
         QFETCH(Figure, figure);
@@ -421,6 +531,10 @@ class TestSceneGenerators : public QObject {
         Json copied = sound;
         copied["figures"]["fig/hand-C.svg"] = copied["figures"]["fig/hand-B.svg"];
         QTest::newRow("two scenes alike") << copied << false;
+        Json unclear = sound;
+        unclear["figures"]["fig/hand-C.svg"] =
+            scene({thing("cat", 58, 60, 16), thing("dog", 130, 60, 16)}).toJson();
+        QTest::newRow("a scene with a gap either way") << unclear << false;
         Json edited = sound;
         edited["stem"]["text"] = "Find the picture where the cat is below the dog.";
         QTest::newRow("stem edited") << edited << false;
@@ -560,6 +674,113 @@ class TestSceneGenerators : public QObject {
         }
     }
 
+    // A repeat of two is told in the order the pictures show it, and the next picture it names
+    // is the answer.
+    void seriesCyclesToldAsShown() {
+        static const QRegularExpression told(QStringLiteral("(\\w+), (\\w+), (\\w+), (\\w+)\\."));
+        static const QRegularExpression next(
+            QStringLiteral("So next (?:it is|comes the) (\\w+)\\."));
+        std::set<QString> orders;
+        for (int i = 1; i <= 60; ++i) {
+            const Request asked =
+                request(packId(QStringLiteral("olsat-a"), series().key(), i), 5, 4, i % 4);
+            const Json item = series().make(asked);
+            const QString explanation = text(item["explanation"]["text"]);
+            const QRegularExpressionMatch m = told.match(explanation);
+            QVERIFY2(m.hasMatch(), qPrintable(asked.id + u' ' + explanation));
+            // The row's pictures and then the answer, each by its one object.
+            std::vector<Shape> row;
+            for (const Json& cell : item["layout"]["cells"]) {
+                if (cell.is_string()) {
+                    row.push_back(figureNamed(item, text(cell))->shapes.back());
+                }
+            }
+            row.push_back(
+                figureNamed(item, QString::fromStdString(keyedImage(item)))->shapes.back());
+            double y = 0;
+            double r = 0;
+            for (std::size_t k = 0; k < 4; ++k) {
+                y += row[k].y / 4;
+                r += row[k].r / 4;
+            }
+            const auto shows = [&](const Shape& s, const QString& word) {
+                return word == u"up"      ? s.y < y
+                       : word == u"down"  ? s.y > y
+                       : word == u"big"   ? s.r > r
+                       : word == u"small" ? s.r < r
+                                          : s.text == word;
+            };
+            const QString where = asked.id + u' ' + explanation;
+            for (int k = 0; k < 4; ++k) {
+                QVERIFY2(shows(row[std::size_t(k)], m.captured(k + 1)), qPrintable(where));
+            }
+            if (const QRegularExpressionMatch n = next.match(explanation); n.hasMatch()) {
+                QVERIFY2(shows(row.back(), n.captured(1)), qPrintable(where));
+            }
+            orders.insert(m.captured(1) + u' ' + m.captured(2));
+        }
+        for (const char* order : {"up down", "down up", "big small", "small big"}) {
+            QVERIFY2(orders.contains(QString::fromLatin1(order)), order);
+        }
+    }
+
+    // No wrong picture carries the row's change on past the answer by less than two steps
+    // (bigger still, a little fuller, a little farther): a child could fairly take it for the
+    // next one. Rows that grow, shrink or fill still offer one that goes two steps too far.
+    void seriesWrongPicturesNotNearlyNext() {
+        int twoPast = 0;
+        for (int difficulty = 1; difficulty <= 4; ++difficulty) {
+            for (int i = 1; i <= 70; ++i) {
+                const Request asked = request(packId(QStringLiteral("olsat-a"), series().key(), i),
+                                              difficulty, 4, i % 4);
+                const Json item = series().make(asked);
+                QCOMPARE(text(item["review"]["status"]), QStringLiteral("approved"));
+                const Figure answer = *figureNamed(item, QString::fromStdString(keyedImage(item)));
+                std::vector<std::vector<std::pair<double, bool>>> row;
+                bool alike = true;
+                for (const Json& cell : item["layout"]["cells"]) {
+                    if (cell.is_string()) {
+                        const Figure f = *figureNamed(item, text(cell));
+                        alike = alike && namesOf(f) == namesOf(answer);
+                        row.push_back(numbersOf(f));
+                    }
+                }
+                if (!alike) {
+                    continue;  // things come and go: counted, not measured
+                }
+                const auto wanted = numbersOf(answer);
+                for (const Json& choice : item["choices"]) {
+                    const Figure f = *figureNamed(item, text(choice["image"]));
+                    if (choice["id"] == item["answer"] || namesOf(f) != namesOf(answer)) {
+                        continue;
+                    }
+                    const auto got = numbersOf(f);
+                    double least = 1e9;
+                    for (std::size_t k = 0; k < wanted.size(); ++k) {
+                        const bool turn = wanted[k].second;
+                        const double step = change(row[0][k].first, row[1][k].first, turn);
+                        bool steady = std::abs(step) > 1e-6;
+                        for (std::size_t c = 2; c < row.size(); ++c) {
+                            steady = steady &&
+                                     std::abs(change(row[c - 1][k].first, row[c][k].first, turn) -
+                                              step) < 1e-6;
+                        }
+                        const double past = change(wanted[k].first, got[k].first, turn) / step;
+                        if (steady && past > 1e-6) {
+                            least = std::min(least, past);
+                        }
+                    }
+                    QVERIFY2(least > 2 - 1e-6,
+                             qPrintable(QStringLiteral("%1 choice %2 is %3 step(s) past the answer")
+                                            .arg(asked.id, text(choice["id"]))
+                                            .arg(least)));
+                    twoPast += std::abs(least - 2) < 1e-6 ? 1 : 0;
+                }
+            }
+        }
+        QVERIFY(twoPast > 0);
+    }
+
     void packShowsNoRowTwice() {
         std::map<std::string, QString> rows;
         for (int i = 0; i < 40; ++i) {
@@ -680,6 +901,37 @@ class TestSceneGenerators : public QObject {
         Json notRow = item;
         notRow["layout"]["type"] = "matrix2x2";
         QTest::newRow("not a row") << notRow;
+        // A growing row with a wrong picture one step past the answer: bigger still, so it
+        // could pass for the next one too.
+        Json grown;
+        for (int i = 1; i <= 48 && grown.is_null(); ++i) {
+            const Json made = series().make(
+                request(packId(QStringLiteral("olsat-a"), series().key(), i), 1, 4, 1));
+            if (text(made["explanation"]["text"]).contains(QStringLiteral("bigger than"))) {
+                grown = made;
+            }
+        }
+        QVERIFY(!grown.is_null() && series().check(grown).proven);
+        std::vector<Figure> row;
+        for (const Json& cell : grown["layout"]["cells"]) {
+            if (cell.is_string()) {
+                row.push_back(*figureNamed(grown, text(cell)));
+            }
+        }
+        row.push_back(*PictureSeries::next(row));
+        // In place of the wrong picture that goes too far, when there is one (so no two
+        // choices look alike), else of any wrong one.
+        std::string replaced = otherImage(grown);
+        for (const Json& choice : grown["choices"]) {
+            const std::string image = choice["image"].get<std::string>();
+            if (choice["id"] != grown["answer"] &&
+                figureNamed(grown, QString::fromStdString(image))->shapes.back().r >
+                    row.back().shapes.back().r) {
+                replaced = image;
+            }
+        }
+        grown["figures"][replaced] = PictureSeries::next(row)->toJson();
+        QTest::newRow("a wrong picture one step past the answer") << grown;
         QTest::newRow("not an object") << Json("row");
     }
     void seriesCheckerRejects() {

@@ -279,10 +279,9 @@ Layout stacked(const QString& top, const QString& bottom, double x) {
     return {{top, x, 30, 18}, {bottom, x, 90, 18}};
 }
 
-// Two objects side by side, close or far apart.
-Layout sideBySide(const QString& left, const QString& right, bool far) {
-    return far ? Layout{{left, 24, 60, 18}, {right, 136, 60, 18}}
-               : Layout{{left, 58, 60, 18}, {right, 102, 60, 18}};
+// Two objects side by side, close.
+Layout sideBySide(const QString& left, const QString& right) {
+    return {{left, 58, 60, 18}, {right, 102, 60, 18}};
 }
 
 // Three objects in a row.
@@ -291,7 +290,9 @@ Layout row(const QString& a, const QString& b, const QString& c) {
 }
 
 // The box or circle on one side with one or two objects inside and up to two outside in a row
-// beside it. Empty names leave a place empty.
+// beside it. Empty names leave a place empty. With the place right beside the box empty, the
+// farther thing moves down into the corner: at the end of the row, with nothing between, it
+// would be neither plainly next to the box nor plainly far from it.
 Layout holding(const QString& holder, const QString& in1, const QString& in2, const QString& out1,
                const QString& out2, bool mirror) {
     Layout layout{{holder, 46, 60, holder == kBox ? 30.0 : 32.0}};
@@ -302,12 +303,17 @@ Layout holding(const QString& holder, const QString& in1, const QString& in2, co
         layout.push_back({in2, 46, 76, 12});
     }
     layout.push_back({out1, 104, 60, 14});
-    layout.push_back({out2, 138, 60, 14});
+    if (out1.isEmpty()) {
+        layout.push_back({out2, 132, 100, 14});
+    } else {
+        layout.push_back({out2, 138, 60, 14});
+    }
     return mirrored(layout, mirror);
 }
 
 // The box or circle low on one side with places inside it, above it, right next to it and
-// farther off.
+// farther off (beside the one next to it: alone there it would be neither plainly next to the
+// box nor plainly far from it).
 Layout besideHolder(const QString& holder, const QString& in, const QString& above,
                     const QString& near, const QString& far, bool mirror) {
     return mirrored({{holder, 50, 72, holder == kBox ? 26.0 : 28.0},
@@ -319,7 +325,7 @@ Layout besideHolder(const QString& holder, const QString& in, const QString& abo
 }
 
 // An object on top of another with places beside each: `top` above `bottom`, `nearTop` and
-// `nearBottom` beside them, `far` well off at the bottom.
+// `nearBottom` beside them, `far` beyond `nearBottom` (which must not be empty then).
 Layout tower(const QString& top, const QString& bottom, const QString& nearTop,
              const QString& nearBottom, const QString& far, bool mirror) {
     return mirrored({{top, 58, 32, 16},
@@ -427,6 +433,19 @@ std::optional<Scene> Scene::read(const Figure& figure, QString* problem) {
         }
         scene.m_things.push_back(t);
     }
+    // Two things on one line with nothing between them are next to each other to a young
+    // child unless the gap is plainly wide: a gap in between could be read either way.
+    const double apart = figure.size.width() / 2;
+    for (const Thing& a : scene.m_things) {
+        for (const Thing& b : scene.m_things) {
+            const std::optional<double> gap = &a < &b ? scene.sideGap(a, b) : std::nullopt;
+            if (gap && *gap > kNear && *gap < apart) {
+                return fail(QStringLiteral("the %1 and the %2 are side by side, neither next to "
+                                           "each other nor clearly apart")
+                                .arg(a.name, b.name));
+            }
+        }
+    }
     return scene;
 }
 
@@ -468,24 +487,29 @@ bool Scene::above(const Thing& a, const Thing& b) const {
            std::abs(a.centre.x() - b.centre.x()) < std::min(a.half, b.half);
 }
 
-bool Scene::nextTo(const Thing& a, const Thing& b) const {
+std::optional<double> Scene::sideGap(const Thing& a, const Thing& b) const {
     if (&a == &b || inside(a, b) || inside(b, a) || holder(a) != holder(b)) {
-        return false;
+        return std::nullopt;
     }
     if (std::abs(a.centre.y() - b.centre.y()) > 0.5 * std::min(a.half, b.half)) {
-        return false;
-    }
-    const double gap = std::abs(a.centre.x() - b.centre.x()) - a.half - b.half;
-    if (gap < -kTouch || gap > kNear) {
-        return false;
+        return std::nullopt;
     }
     const double lo = std::min(a.centre.x(), b.centre.x());
     const double hi = std::max(a.centre.x(), b.centre.x());
-    return std::none_of(m_things.begin(), m_things.end(), [&](const Thing& t) {
+    const bool between = std::any_of(m_things.begin(), m_things.end(), [&](const Thing& t) {
         const bool holdsThem = t.container && (inside(a, t) || inside(b, t));
         return &t != &a && &t != &b && !holdsThem && t.centre.x() > lo && t.centre.x() < hi &&
                std::abs(t.centre.y() - a.centre.y()) < a.half + t.half;
     });
+    if (between) {
+        return std::nullopt;
+    }
+    return std::abs(a.centre.x() - b.centre.x()) - a.half - b.half;
+}
+
+bool Scene::nextTo(const Thing& a, const Thing& b) const {
+    const std::optional<double> gap = sideGap(a, b);
+    return gap && *gap >= -kTouch && *gap <= kNear;
 }
 
 std::pair<int, int> Scene::placeInRow(const Thing& a) const {
@@ -560,7 +584,13 @@ QString FollowingDirections::spoken(const Json& clue) const {
 Json FollowingDirections::make(const Request& request) const {
     requireChoices(request);
     const ObjectTable& table = *m_table;
-    const int difficulty = std::clamp(request.difficulty, 1, 5);
+    // Later levels start at harder forms, so a child moving up meets new directions: B at
+    // each difficulty asks the forms of the next one up, C of two up, both stopping at the
+    // hardest.
+    const int lift = request.level == QStringLiteral("B")   ? 1
+                     : request.level == QStringLiteral("C") ? 2
+                                                            : 0;
+    const int difficulty = std::min(5, std::clamp(request.difficulty, 1, 5) + lift);
     std::vector<const ObjectTable::Object*> pool;
     for (const QString& name : sceneObjects()) {
         const ObjectTable::Object* object = table.object(name);
@@ -643,20 +673,20 @@ Json FollowingDirections::make(const Request& request) const {
                       QStringLiteral("nothing is inside the %1").arg(k));
             } else if (form == kNextTo) {
                 draft.clue = allOf({clauseJson(kNextTo, x, y)});
-                draft.answer = m ? sideBySide(x, y, false) : sideBySide(y, x, false);
+                draft.answer = m ? sideBySide(x, y) : sideBySide(y, x);
                 draft.needed = only(QStringLiteral("the %1 next to the %2").arg(x, y));
                 wrong(stacked(x, y, at), says(kAbove, x, y));
                 wrong(stacked(y, x, at), says(kBelow, x, y));
-                wrong(m ? sideBySide(x, y, true) : sideBySide(y, x, true),
-                      QStringLiteral("the %1 is far from the %2").arg(x, y));
-                wrong(m ? sideBySide(z, y, false) : sideBySide(y, z, false), says(kNextTo, z, y));
+                wrong(m ? row(x, w, y) : row(y, w, x),
+                      QStringLiteral("the %1 is between the %2 and the %3").arg(w, x, y));
+                wrong(m ? sideBySide(z, y) : sideBySide(y, z), says(kNextTo, z, y));
             } else {
                 const bool up = form == kAbove;
                 draft.clue = allOf({clauseJson(form, x, y)});
                 draft.answer = up ? stacked(x, y, at) : stacked(y, x, at);
                 draft.needed = only(QStringLiteral("the %1 %2 the %3").arg(x, form, y));
                 wrong(up ? stacked(y, x, at) : stacked(x, y, at), says(up ? kBelow : kAbove, x, y));
-                wrong(m ? sideBySide(x, y, false) : sideBySide(y, x, false), says(kNextTo, x, y));
+                wrong(m ? sideBySide(x, y) : sideBySide(y, x), says(kNextTo, x, y));
                 wrong(up ? stacked(z, y, at) : stacked(y, z, at), says(form, z, y));
                 wrong(up ? stacked(x, z, at) : stacked(z, x, at), says(form, x, z));
             }
@@ -706,7 +736,7 @@ Json FollowingDirections::make(const Request& request) const {
                 wrong(besideHolder(k, x, y, {}, {}, m), notBeside);
                 wrong(besideHolder(k, y, {}, x, {}, m), notIn);
                 wrong(besideHolder(k, {}, x, y, {}, m), notIn);
-                wrong(besideHolder(k, x, {}, {}, y, m), notBeside);
+                wrong(besideHolder(k, x, {}, w, y, m), notBeside);
                 wrong(besideHolder(k, z, {}, y, x, m), notIn);
             } else if (form == QStringLiteral("above and beside")) {
                 draft.clue = allOf({clauseJson(kAbove, x, y), clauseJson(kNextTo, z, y)});
@@ -716,7 +746,7 @@ Json FollowingDirections::make(const Request& request) const {
                 const QString notAbove = said(clauseWith(kAbove, x, y), true);
                 const QString notBeside = said(clauseWith(kNextTo, z, y), true);
                 wrong(tower(y, x, z, {}, {}, m), notAbove);
-                wrong(tower(x, y, {}, {}, z, m), notBeside);
+                wrong(tower(x, y, {}, w, z, m), notBeside);
                 wrong(tower(z, y, {}, x, {}, m), notAbove);
                 wrong(tower(x, y, z, {}, {}, m), notBeside);
             } else {

@@ -17,7 +17,9 @@ namespace mindwick::generators {
 //   inside: drawn wholly within the box or circle outline;
 //   above / below: wholly higher or lower, the centres lined up closely enough to overlap;
 //   next to: side by side at one height, close, nothing between, both in or both out of the
-//            same box;
+//            same box. Two things side by side at one height with nothing between are either
+//            close or clearly apart (a gap of at least half the picture's width); a scene with
+//            a gap between the two, which a child could read either way, is not read at all;
 //   between: next to both, one on each side;
 //   first / second / last: the place in a row of three or more things side by side, counted
 //            from the left.
@@ -31,8 +33,8 @@ class Scene {
         double half = 0;  // half the width of its square (the radius of a circle)
     };
 
-    // None (with the reason) when the figure holds a shape scenes do not use or shows one name
-    // twice.
+    // None (with the reason) when the figure holds a shape scenes do not use, shows one name
+    // twice, or shows two things side by side neither close nor clearly apart.
     static std::optional<Scene> read(const Figure& figure, QString* problem = nullptr);
 
     bool has(const QString& name) const { return find(name) != nullptr; }
@@ -51,6 +53,9 @@ class Scene {
     const Thing* holder(const Thing& t) const;
     bool above(const Thing& a, const Thing& b) const;
     bool nextTo(const Thing& a, const Thing& b) const;
+    // The gap between a and b, edge to edge, when they are side by side at one height with
+    // nothing between them and both in or both out of the same box; none otherwise.
+    std::optional<double> sideGap(const Thing& a, const Thing& b) const;
     // a's place in its row from the left (0 first), and the row's length; -1 when a is in no
     // row of three or more.
     std::pair<int, int> placeInRow(const Thing& a) const;
@@ -62,12 +67,14 @@ class Scene {
 // the cat is next to the dog." The child picks one of the scene pictures. One object placed
 // in, above, below or next to a box or circle at difficulty 1; two objects at 2; between and
 // first/second/last in a row at 3; two directions in one sentence at 4; "not" and
-// "neither ... nor" at 5. Each wrong scene is wrong in one way the explanation can name: the
-// opposite place, the objects swapped, the right place with another object, or another thing
-// in the middle. The record keeps the direction as data ("clue"); the checker says it again,
-// requires it to be the stem word for word, reads every choice's scene from its shapes and
-// accepts only when exactly one scene follows the whole direction, naming the clause each other
-// scene fails.
+// "neither ... nor" at 5. Later levels start at harder forms: level B asks at each difficulty
+// the forms of the next one up, level C those of two up, and both stop at the hardest. Each
+// wrong scene is wrong in one way the explanation can name: the opposite place, the objects
+// swapped, the right place with another object, or another thing in the middle; a scene meant
+// to show two things not next to each other puts them on other rows or something between them.
+// The record keeps the direction as data ("clue"); the checker says it again, requires it to be
+// the stem word for word, reads every choice's scene from its shapes and accepts only when
+// exactly one scene follows the whole direction, naming the clause each other scene fails.
 class FollowingDirections : public Generator {
   public:
     explicit FollowingDirections(const Json& objects);

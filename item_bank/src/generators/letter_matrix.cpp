@@ -62,14 +62,21 @@ bool inAlphabet(int i) {
     return i >= 0 && i < 26;
 }
 
+// "one", "two", ... for the size of a step either way.
+QString numberWord(int k) {
+    static const QStringList words{
+        QStringLiteral("no"),    QStringLiteral("one"),   QStringLiteral("two"),
+        QStringLiteral("three"), QStringLiteral("four"),  QStringLiteral("five"),
+        QStringLiteral("six"),   QStringLiteral("seven"), QStringLiteral("eight")};
+    const int n = std::abs(k);
+    return n < words.size() ? words[n] : QString::number(n);
+}
+
 // "one letter", "two letters".
 QString lettersCount(int k) {
-    static const QStringList words{QStringLiteral("no"),   QStringLiteral("one"),
-                                   QStringLiteral("two"),  QStringLiteral("three"),
-                                   QStringLiteral("four"), QStringLiteral("five")};
-    const int n = std::abs(k);
-    const QString count = n < words.size() ? words[n] : QString::number(n);
-    return n == 1 ? count + QStringLiteral(" letter") : count + QStringLiteral(" letters");
+    const QString count = numberWord(k);
+    return std::abs(k) == 1 ? count + QStringLiteral(" letter")
+                            : count + QStringLiteral(" letters");
 }
 
 QString capitalized(const QString& text) {
@@ -154,6 +161,59 @@ QString groupWorking(const Draft& d) {
     }
 }
 
+QString forwardOrBack(int step) {
+    return step > 0 ? QStringLiteral("forward") : QStringLiteral("back");
+}
+
+// Why a wrong box in the blank breaks the row, told by the step between it and the box beside
+// it, read left to right as the rule is read. Told this way it stays true whichever column the
+// blank is in: a letter just after the answer is one step too far when the blank ends the row
+// but one step short when it starts it. `steps` is how far each letter of a box moves along a
+// row.
+QString stepClaim(const Draft& d, const QString& wrong, const std::vector<int>& steps) {
+    const QString& beside = d.beside();
+    const QString& left = d.bc > 0 ? beside : wrong;
+    const QString& right = d.bc > 0 ? wrong : beside;
+    std::vector<int> moved;
+    for (qsizetype p = 0; p < left.size(); ++p) {
+        moved.push_back(place(right[p]) - place(left[p]));
+    }
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    if (std::all_of(moved.begin(), moved.end(), [](int m) { return m == 0; })) {
+        return QStringLiteral("%1 is already in the row.").arg(spelled(wrong));
+    }
+    if (moved.size() == 1) {
+        const int t = moved[0];
+        const int k = steps[0];
+        if (sign(t) == sign(k)) {
+            return QStringLiteral("From %1 to %2 is %3 %4, not %5.")
+                .arg(left, right, lettersCount(t), forwardOrBack(t), numberWord(k));
+        }
+        return QStringLiteral("From %1 to %2 goes %3, not %4.")
+            .arg(left, right, forwardOrBack(t), forwardOrBack(k));
+    }
+    const QString from = spelled(left);
+    const QString to = spelled(right);
+    bool evenly = true;
+    bool backward = true;
+    for (std::size_t p = 0; p < moved.size(); ++p) {
+        evenly =
+            evenly && sign(moved[p]) == sign(steps[p]) && std::abs(moved[p]) == std::abs(moved[0]);
+        backward = backward && moved[p] == -steps[p];
+    }
+    if (moved.size() == 2 && moved[0] == steps[0] && moved[1] == 0) {
+        return QStringLiteral("From %1 to %2, only the first letter moves.").arg(from, to);
+    }
+    if (evenly) {
+        return QStringLiteral("From %1 to %2, each letter moves %3, not %4.")
+            .arg(from, to, numberWord(moved[0]), numberWord(steps[0]));
+    }
+    if (backward) {
+        return QStringLiteral("From %1 to %2, each letter moves the wrong way.").arg(from, to);
+    }
+    return QStringLiteral("%1 does not follow the rule.").arg(spelled(wrong));
+}
+
 // Single letters: rows that start at `starts` and move k letters at each step.
 Draft letterRows(const std::array<int, 3>& starts, int k, int down, Rng& rng, int difficulty) {
     Draft d;
@@ -179,23 +239,25 @@ Draft letterRows(const std::array<int, 3>& starts, int k, int down, Rng& rng, in
     d.working = stepWorking(d, k);
     const int a = place(d.answer().front());
     const int s = k > 0 ? 1 : -1;
+    // Letters a step or two either side of the answer, the letter in the next row and a step
+    // the wrong way; those with no sentence of their own are told by their step (stepClaim).
     std::vector<std::pair<int, QString>> named{
-        {a + s, QStringLiteral("%1 moves one letter too far.")},
-        {a - s, QStringLiteral("%1 stops one letter short.")},
+        {a + s, QString()},
+        {a - s, QString()},
         {place(d.across().front()),
          d.br == 0 ? QStringLiteral("%1 is the letter below the question mark, not the next "
                                     "step along the row.")
                    : QStringLiteral("%1 is the letter above the question mark, not the next "
                                     "step along the row.")},
-        {d.bc > 0 ? place(d.beside().front()) - k : place(d.beside().front()) + k,
-         QStringLiteral("%1 moves the wrong way along the row.")}};
+        {d.bc > 0 ? place(d.beside().front()) - k : place(d.beside().front()) + k, QString()}};
     rng.shuffle(named);
-    named.push_back({a + 2 * s, QStringLiteral("%1 moves two letters too far.")});
-    named.push_back({a - 2 * s, QStringLiteral("%1 stops two letters short.")});
-    named.push_back({a + 3 * s, QStringLiteral("%1 does not follow the rule.")});
+    named.push_back({a + 2 * s, QString()});
+    named.push_back({a - 2 * s, QString()});
+    named.push_back({a + 3 * s, QString()});
     for (const auto& [i, why] : named) {
         if (inAlphabet(i)) {
-            d.wrong.emplace_back(QString(letterAt(i)), why.arg(letterAt(i)));
+            const QString wrong(letterAt(i));
+            d.wrong.emplace_back(wrong, why.isEmpty() ? stepClaim(d, wrong, {k}) : why.arg(wrong));
         }
     }
     return d;
@@ -311,20 +373,21 @@ std::optional<Draft> letterPairs(int serial, Rng& rng) {
     };
     const QString& beside = d.beside();
     const int sign = d.bc > 0 ? 1 : -1;  // from the box beside toward the blank
+    // As for single letters, the boxes with no sentence of their own are told by their step.
     std::vector<std::pair<QString, QString>> named{
-        {pair(f + 1, g + gs), QStringLiteral("%1 moves one letter too far.")},
-        {pair(f - 1, g - gs), QStringLiteral("%1 stops one letter short.")},
+        {pair(f + 1, g + gs), QString()},
+        {pair(f - 1, g - gs), QString()},
         {d.across(), d.br == 0 ? QStringLiteral("%1 is the box below the question mark.")
                                : QStringLiteral("%1 is the box above the question mark.")},
-        {pair(f, place(beside[1])), QStringLiteral("In %1, only the first letter moved.")},
-        {pair(place(beside[0]) - sign * a, place(beside[1]) - sign * gs * a),
-         QStringLiteral("%1 moves the wrong way along the row.")}};
+        {pair(f, place(beside[1])), QString()},
+        {pair(place(beside[0]) - sign * a, place(beside[1]) - sign * gs * a), QString()}};
     rng.shuffle(named);
-    named.push_back({pair(f + 2, g + 2 * gs), QStringLiteral("%1 moves two letters too far.")});
+    named.push_back({pair(f + 2, g + 2 * gs), QString()});
     named.push_back({pair(g, f), QStringLiteral("%1 has its letters the wrong way round.")});
     for (const auto& [group, why] : named) {
         if (!group.isEmpty()) {
-            d.wrong.emplace_back(group, why.arg(spelled(group)));
+            d.wrong.emplace_back(
+                group, why.isEmpty() ? stepClaim(d, group, {a, gs * a}) : why.arg(spelled(group)));
         }
     }
     return d;

@@ -135,6 +135,82 @@ bool sameShape(const Shape& a, const Shape& b) {
     return a.toJson() == b.toJson();
 }
 
+// A turn as the eye sees it: the shorter way round, after (-180, 180].
+double seenTurn(double degrees) {
+    double d = std::fmod(degrees, 360.0);
+    if (d > 180) {
+        d -= 360;
+    } else if (d <= -180) {
+        d += 360;
+    }
+    return d;
+}
+
+// The numbers of a shape a row can change, each with whether it is a turn.
+std::vector<std::pair<double, bool>> numbersOf(const Shape& s) {
+    std::vector<std::pair<double, bool>> out{{s.x, false},  {s.y, false},    {s.r, false},
+                                             {s.rot, true}, {s.span, false}, {s.stroke, false}};
+    for (QPointF p : s.points) {
+        out.emplace_back(p.x(), false);
+        out.emplace_back(p.y(), false);
+    }
+    return out;
+}
+
+bool sameNames(const Shape& a, const Shape& b) {
+    return a.kind == b.kind && a.fill == b.fill && a.text == b.text && a.mirror == b.mirror &&
+           a.points.size() == b.points.size();
+}
+
+// How little `choice` carries one of the row's steady changes on past `expected`, in steps of
+// the row: a picture one step past the answer is bigger (fuller, farther) still, and a child
+// could fairly take it for the next one. The least (choice - expected) / step above nought,
+// over every number that changes by a steady step; none when no number goes on past the
+// answer, the choice is not drawn with the expected picture's shapes and names, or the row's
+// shapes come and go.
+std::optional<double> stepsPast(const std::vector<Figure>& shown, const Figure& expected,
+                                const Figure& choice) {
+    const std::size_t count = expected.shapes.size();
+    if (choice.shapes.size() != count ||
+        std::any_of(shown.begin(), shown.end(),
+                    [&](const Figure& f) { return f.shapes.size() != count; })) {
+        return std::nullopt;
+    }
+    std::optional<double> least;
+    for (std::size_t j = 0; j < count; ++j) {
+        const Shape& want = expected.shapes[j];
+        if (!sameNames(want, choice.shapes[j]) ||
+            std::any_of(shown.begin(), shown.end(),
+                        [&](const Figure& f) { return !sameNames(want, f.shapes[j]); })) {
+            return std::nullopt;
+        }
+        std::vector<std::vector<std::pair<double, bool>>> row;
+        for (const Figure& f : shown) {
+            row.push_back(numbersOf(f.shapes[j]));
+        }
+        const auto wanted = numbersOf(want);
+        const auto got = numbersOf(choice.shapes[j]);
+        for (std::size_t k = 0; k < wanted.size(); ++k) {
+            const bool turn = wanted[k].second;
+            const auto change = [&](double from, double to) {
+                return turn ? seenTurn(to - from) : to - from;
+            };
+            const double step = change(row[0][k].first, row[1][k].first);
+            bool steady = std::abs(step) > kEps;
+            for (std::size_t i = 2; steady && i < row.size(); ++i) {
+                steady = std::abs(change(row[i - 1][k].first, row[i][k].first) - step) <= kEps;
+            }
+            if (steady) {
+                const double past = change(wanted[k].first, got[k].first) / step;
+                if (past > kEps) {
+                    least = std::min(least.value_or(past), past);
+                }
+            }
+        }
+    }
+    return least;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Drawing the rows.
 
@@ -203,6 +279,9 @@ struct Series {
     int shown = 3;
     std::function<std::optional<Figure>(int i)> term;
     bool cycle = false;
+    // Whether the row counts things (one more apple each time): one thing too many is plainly
+    // wrong, where a size, place or level one step past the answer could pass for the next.
+    bool counted = false;
     // Wrong pictures of this series beyond the common ones, with why ("Picture %1 ...").
     std::vector<std::pair<Figure, QString>> wrong;
     QString rule;  // "Each glass has more water."
@@ -469,6 +548,7 @@ std::optional<Series> build(Kind kind, int variant, const ObjectTable& table) {
                 return cell(shapes);
             };
             series.shown = pairs ? 4 : 3;
+            series.counted = true;
             series.term = [=](int i) {
                 return countAt(i) < 0 ? std::nullopt
                                       : std::optional<Figure>(draw(thing, countAt(i)));
@@ -509,6 +589,7 @@ std::optional<Series> build(Kind kind, int variant, const ObjectTable& table) {
                 }
                 return cell(shapes);
             };
+            series.counted = true;
             series.term = [=](int i) { return draw(fill, start + i); };
             series.wrong.emplace_back(draw(otherFill, start + 3),
                                       QStringLiteral("Picture %1 has %2 blocks, not %3 ones.")
@@ -727,6 +808,7 @@ std::optional<Series> build(Kind kind, int variant, const ObjectTable& table) {
                 return cell(shapes);
             };
             series.shown = 4;
+            series.counted = true;
             series.term = [=](int i) { return draw(1 + i, true); };
             series.wrong.emplace_back(draw(5, false),
                                       QStringLiteral("In picture %1, the new one is not turned."));
@@ -766,8 +848,9 @@ std::optional<Series> build(Kind kind, int variant, const ObjectTable& table) {
                                           QStringLiteral("Picture %1 did not move."));
                 series.wrong.emplace_back(draw(thing, 4, (big + small) / 2),
                                           QStringLiteral("Picture %1 is not big or small."));
-                series.rule = QStringLiteral("The %1 moves along. It goes big, small, big, small.")
-                                  .arg(thing);
+                series.rule = QStringLiteral("The %1 moves along. It goes %2.")
+                                  .arg(thing, bigFirst ? QStringLiteral("big, small, big, small")
+                                                       : QStringLiteral("small, big, small, big"));
             } else {
                 series.wrong.emplace_back(draw(thing, 0, (big + small) / 2),
                                           QStringLiteral("Picture %1 is the wrong size."));
@@ -822,7 +905,9 @@ std::optional<Series> build(Kind kind, int variant, const ObjectTable& table) {
             series.wrong.emplace_back(draw(3, heightAt(4)),
                                       QStringLiteral("Picture %1 did not move along."));
             series.wrong.emplace_back(draw(4, 60), QStringLiteral("Picture %1 is not up or down."));
-            series.rule = QStringLiteral("The %1 bounces along: up, down, up, down.").arg(ball);
+            series.rule = QStringLiteral("The %1 bounces along: %2.")
+                              .arg(ball, upFirst ? QStringLiteral("up, down, up, down")
+                                                 : QStringLiteral("down, up, down, up"));
             series.next = upFirst ? QStringLiteral("So next it is up.")
                                   : QStringLiteral("So next it is down.");
             return series;
@@ -1023,7 +1108,9 @@ Json PictureSeries::make(const Request& request) const {
         std::vector<std::pair<Figure, QString>> wrong = series->wrong;
         wrong.emplace_back(terms.back(), QStringLiteral("Picture %1 is the same as the last one."));
         if (!series->cycle) {
-            if (const std::optional<Figure> far = series->term(n + 1)) {
+            // Counted rows go one thing too far; the others two steps past the answer, so the
+            // picture is not also a fair next step.
+            if (const std::optional<Figure> far = series->term(n + (series->counted ? 1 : 2))) {
                 wrong.emplace_back(*far, QStringLiteral("Picture %1 goes too far."));
             }
             wrong.emplace_back(terms[std::size_t(n - 2)],
@@ -1107,6 +1194,25 @@ Check PictureSeries::check(const Json& item) const {
     const std::optional<Figure> expected = next(shown, &problem);
     if (!expected) {
         return rejected(problem);
+    }
+    // A wrong picture that goes on changing the same way, but less than two steps past the
+    // answer, could fairly be taken for the next one too.
+    static const Json none = Json::array();
+    const Json* found = json::find(item, "choices");
+    const Json& choices = found && found->is_array() ? *found : none;
+    for (const Json& choice : choices) {
+        const Json* image = choice.is_object() ? json::find(choice, "image") : nullptr;
+        const std::optional<Figure> figure =
+            image && image->is_string() ? figureNamed(item, json::toQString(*image)) : std::nullopt;
+        const std::optional<double> past =
+            figure ? stepsPast(shown, *expected, *figure) : std::nullopt;
+        if (past && *past < 2 - kEps) {
+            const Json* id = json::find(choice, "id");
+            return rejected(QStringLiteral("choice %1 changes the same way as the row, only %2 "
+                                           "step(s) past the answer: it could pass for the next")
+                                .arg(id && id->is_string() ? json::toQString(*id) : QString())
+                                .arg(*past, 0, 'g', 3));
+        }
     }
     return checkPictureChoices(
         item, *expected,

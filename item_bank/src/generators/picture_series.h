@@ -14,8 +14,10 @@ namespace mindwick::generators {
 // a spinner's arrow, two more apples at a time, a plant growing (four pictures shown) at 3;
 // two changes at once (rolling and growing, moving and turning, rising and growing, each new
 // key turned more) at 4; repeats of two (big, small, big, small; apple, banana; a bouncing
-// ball) at 5. Wrong pictures: one step too far, no change, a step back, and the right step
-// with something else wrong (another thing, no flame, not turned).
+// ball) at 5. Wrong pictures: too far (two steps past the answer, or one thing too many in a
+// row that counts), no change, a step back, and the right step with something else wrong
+// (another thing, no flame, not turned). Explanations of repeats of two say them in the order
+// shown.
 //
 // The checker works from the drawn row alone (`next`): when every picture has the same shapes,
 // each number of each shape (place, size, turn, corners) must change by one steady step or
@@ -23,7 +25,8 @@ namespace mindwick::generators {
 // when the number of shapes changes by the same amount each time, each picture must keep the
 // one before and add (or drop) shapes, the added ones moving on by a steady step. It draws the
 // next picture by that rule and accepts only when exactly one choice looks like it, the keyed
-// one.
+// one, and no other choice, drawn with the same shapes, carries a steady change on past it by
+// less than two steps (bigger still, but only a little: it could pass for the next one too).
 class PictureSeries : public Generator {
   public:
     explicit PictureSeries(const Json& objects);
