@@ -25,6 +25,12 @@ apt_packages=(
   sox
 )
 
+# "setup.sh win32" installs only what the Windows host tests need: the MinGW-w64 compilers
+# and Wine (large, about 1.1 GB, so not part of the everyday set-up).
+if [ "${1:-}" = "win32" ]; then
+  apt_packages=(g++-mingw-w64-x86-64-posix wine64 wine cmake ninja-build xvfb xauth)
+fi
+
 missing=()
 for p in "${apt_packages[@]}"; do
   case "$p" in \#*) continue ;; esac
@@ -43,6 +49,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${as_root[@]}" apt-get update -qq
   "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [ "${1:-}" = "win32" ]; then
+  exit 0
 fi
 
 # Fonts and icons come from npm at pinned versions (package-lock.json).

@@ -33,13 +33,18 @@ Function lookUp(HMODULE module, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
+using EnableNonClientDpiScalingFunction = BOOL(WINAPI*)(HWND);
+
+EnableNonClientDpiScalingFunction enableNonClientDpiScalingFunction() {
+    static const auto enable = lookUp<EnableNonClientDpiScalingFunction>(
+        GetModuleHandleW(L"User32.dll"), "EnableNonClientDpiScaling");
+    return enable;
+}
+
 // Per-monitor DPI scaling of the caption and borders. Only Windows 10 1607 and later have it;
 // elsewhere the frame simply keeps its size.
 void enableNonClientDpiScaling(HWND window) {
-    using EnableNonClientDpiScalingFunction = BOOL(WINAPI*)(HWND);
-    static const auto enable = lookUp<EnableNonClientDpiScalingFunction>(
-        GetModuleHandleW(L"User32.dll"), "EnableNonClientDpiScaling");
-    if (enable != nullptr) {
+    if (const auto enable = enableNonClientDpiScalingFunction()) {
         enable(window);
     }
 }
@@ -71,6 +76,15 @@ std::optional<std::uint32_t> readAppsUseLightTheme() {
     return static_cast<std::uint32_t>(value);
 }
 
+Frame deviceFrame(Point origin, Size size) {
+    const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
+    return scaleToDpi(Frame{origin, size}, monitorDpi(monitor));
+}
+
+bool nonClientDpiScalingAvailable() {
+    return enableNonClientDpiScalingFunction() != nullptr;
+}
+
 Win32Window::~Win32Window() {
     destroy();
 }
@@ -83,8 +97,7 @@ bool Win32Window::create(const std::wstring& title, Point origin, Size size) {
         return false;
     }
 
-    const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
-    const Frame frame = scaleToDpi(Frame{origin, size}, monitorDpi(monitor));
+    const Frame frame = deviceFrame(origin, size);
 
     // The window procedure stores `this` when WM_NCCREATE arrives, which also sets m_window.
     const HWND window = CreateWindowExW(

@@ -14,6 +14,14 @@ namespace mindwick::win32 {
 // The AppsUseLightTheme value of the current user, or nullopt when it cannot be read.
 std::optional<std::uint32_t> readAppsUseLightTheme();
 
+// The device-pixel frame of a window at this logical origin and size, for the DPI of the
+// monitor nearest the origin.
+Frame deviceFrame(Point origin, Size size);
+
+// Whether this Windows scales the caption and borders per monitor (EnableNonClientDpiScaling,
+// Windows 10 1607 and later).
+bool nonClientDpiScalingAvailable();
+
 class Win32Window {
   public:
     Win32Window() = default;
