@@ -30,6 +30,10 @@ apt_packages=(
 if [ "${1:-}" = "win32" ]; then
   apt_packages=(g++-mingw-w64-x86-64-posix wine64 wine cmake ninja-build xvfb xauth)
 fi
+# "setup.sh fuzz" installs clang and its sanitizer and libFuzzer runtimes.
+if [ "${1:-}" = "fuzz" ]; then
+  apt_packages=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${apt_packages[@]}"; do
@@ -51,7 +55,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-if [ "${1:-}" = "win32" ]; then
+if [ -n "${1:-}" ]; then
   exit 0
 fi
 

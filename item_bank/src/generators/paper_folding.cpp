@@ -1269,7 +1269,9 @@ std::optional<Json> drawSpatial(const SpatialVisualization& generator, const Req
     likely.insert(likely.end(), others.begin(), others.end());
 
     std::vector<std::pair<Mistake, Figure>> chosen;
-    for (const auto& [slant, picture] : likely) {
+    for (const auto& candidate : likely) {
+        const Mistake slant = candidate.first;
+        const Figure& picture = candidate.second;
         if (int(chosen.size()) == request.choices - 1) {
             break;
         }

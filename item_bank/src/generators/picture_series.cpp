@@ -449,7 +449,11 @@ QString otherThing(const ObjectTable& table, const QString& shown, const QString
 }
 
 Series glass(int variant, bool filling) {
-    const auto& [colour, drink] = kDrinks[std::size_t(variant % int(kDrinks.size()))];
+    // Plain references, not a structured binding: lambdas below capture them, which clang 14
+    // does not allow for bindings.
+    const auto& drinkEntry = kDrinks[std::size_t(variant % int(kDrinks.size()))];
+    const QString& colour = drinkEntry.first;
+    const QString& drink = drinkEntry.second;
     const int start = variant / int(kDrinks.size());  // 0 to 2
     const auto draw = [](int level, const QString& fill) {
         // A glass wider at the top; the water's top edge follows its sides.
@@ -526,8 +530,9 @@ std::optional<Series> build(Kind kind, int variant, const ObjectTable& table) {
         case Kind::More:
         case Kind::Fewer:
         case Kind::Pairs: {
-            const auto& [thing, things] =
-                countables()[std::size_t(variant % int(countables().size()))];
+            const auto& countable = countables()[std::size_t(variant % int(countables().size()))];
+            const QString& thing = countable.first;
+            const QString& things = countable.second;
             const auto& [other, others] =
                 countables()[std::size_t((variant + 3) % int(countables().size()))];
             if (!known(thing) || !known(other)) {
@@ -572,7 +577,9 @@ std::optional<Series> build(Kind kind, int variant, const ObjectTable& table) {
             return series;
         }
         case Kind::Tower: {
-            const auto& [fill, colour] = kTowerColours[std::size_t(variant % 4)];
+            const auto& tower = kTowerColours[std::size_t(variant % 4)];
+            const QString& fill = tower.first;
+            const QString& colour = tower.second;
             const auto& [otherFill, otherColour] = kTowerColours[std::size_t((variant + 1) % 4)];
             const int start = 1 + variant / 4;
             const auto draw = [](const QString& blockFill, int count) {
@@ -1122,7 +1129,9 @@ Json PictureSeries::make(const Request& request) const {
         rng.shuffle(wrong);
         wrong.insert(wrong.end(), spare.begin(), spare.end());
         std::vector<std::pair<Figure, QString>> offered;
-        for (const auto& [figure, why] : wrong) {
+        for (const auto& entry : wrong) {
+            const Figure& figure = entry.first;
+            const QString& why = entry.second;
             if (int(offered.size()) == request.choices - 1) {
                 break;
             }
