@@ -385,24 +385,6 @@ WordKind kindOf(const QString& word) {
                                    : WordKind::describing;
 }
 
-int editDistance(const QString& a, const QString& b) {
-    std::vector<int> row(std::size_t(b.size()) + 1);
-    for (std::size_t j = 0; j < row.size(); ++j) {
-        row[j] = int(j);
-    }
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = int(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int above = row[std::size_t(j)];
-            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1,
-                                            diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row.back();
-}
-
 // Words that look alike: the same first three letters, one letter changed, added or taken
 // away, or two for long words.
 bool looksAlike(const QString& a, const QString& b) {
@@ -695,14 +677,7 @@ Json Antonyms::make(const Request& request) const {
                 order.push_back(w.word);
             }
         }
-        order.insert(order.begin() +
-                         std::min<std::ptrdiff_t>(request.answerAt, std::ptrdiff_t(order.size())),
-                     answer);
-        Json choices = Json::array();
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            choices.push_back(
-                Json{{"id", json::toStd(letter(int(i)))}, {"text", json::toStd(order[i])}});
-        }
+        const Json choices = textChoices(request, answer, order);
         const auto meaning = meanings().find(word);
         const QString defined =
             meaning == meanings().end()

@@ -388,6 +388,34 @@ std::optional<Figure> Figure::fromJson(const Json& value) {
     return f;
 }
 
+Figure textGridFigure(const std::array<std::array<QString, 3>, 3>& cells) {
+    Figure figure;
+    figure.size = QSizeF(300, 300);
+    const double side = 86;
+    for (std::size_t r = 0; r < 3; ++r) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            const double x = 60 + 90 * double(c);
+            const double y = 60 + 90 * double(r);
+            Shape square;
+            square.kind = QStringLiteral("square");
+            square.x = x;
+            square.y = y;
+            square.r = side / std::sqrt(2.0);
+            figure.shapes.push_back(square);
+            Shape text;
+            text.kind = QStringLiteral("text");
+            text.x = x;
+            text.y = y;
+            const qsizetype n = cells[r][c].size();
+            text.r = n <= 3 ? 16 : n == 4 ? 13 : 10;
+            text.fill = QStringLiteral("black");
+            text.text = cells[r][c];
+            figure.shapes.push_back(text);
+        }
+    }
+    return figure;
+}
+
 void setObjectPainter(ObjectPainter painter) {
     objectPainter() = std::move(painter);
 }

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -59,6 +60,10 @@ struct Figure {
     Json toJson() const;
     static std::optional<Figure> fromJson(const Json& value);
 };
+
+// A 3 x 3 grid of boxes with a text in each (numbers, letters, short words; "?" for the blank),
+// 300 by 300. Texts longer than three characters are set smaller so they stay inside the box.
+Figure textGridFigure(const std::array<std::array<QString, 3>, 3>& cells);
 
 // Paints a figure at `scale` times its size (2 for the shipped pictures).
 QImage paintFigure(const Figure& figure, double scale);

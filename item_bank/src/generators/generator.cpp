@@ -1,6 +1,7 @@
 #include "generator.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <numeric>
 #include <stdexcept>
 
@@ -250,6 +251,37 @@ std::optional<int> spreadPick(const Request& request, int count, quint64 salt) {
         ++step;
     }
     return int((hash % quint64(count) + quint64(number) * quint64(step)) % quint64(count));
+}
+
+Json textChoices(const Request& request, const QString& answer, const std::vector<QString>& wrong) {
+    std::vector<QString> order = wrong;
+    order.insert(
+        order.begin() + std::min<std::ptrdiff_t>(request.answerAt, std::ptrdiff_t(order.size())),
+        answer);
+    Json choices = Json::array();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        choices.push_back(
+            Json{{"id", json::toStd(letter(int(i)))}, {"text", json::toStd(order[i])}});
+    }
+    return choices;
+}
+
+int editDistance(const QString& a, const QString& b) {
+    std::vector<int> row(std::size_t(b.size()) + 1);
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        row[j] = int(j);
+    }
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[std::size_t(j)];
+            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1,
+                                            diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
 }
 
 }  // namespace mindwick::generators

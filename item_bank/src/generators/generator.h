@@ -153,6 +153,13 @@ int serialOf(const Request& request);
 // the id carries no number.
 std::optional<int> spreadPick(const Request& request, int count, quint64 salt = 0);
 
+// The choices of a word question, lettered from A: the wrong words in the order given, with the
+// answer put at the request's position.
+Json textChoices(const Request& request, const QString& answer, const std::vector<QString>& wrong);
+
+// How many letters must be changed, added or taken away to turn one word into the other.
+int editDistance(const QString& a, const QString& b);
+
 // The letter of choice i (0 is "A").
 QString letter(int i);
 

@@ -395,32 +395,7 @@ std::optional<Draft> letterPairs(int serial, Rng& rng) {
 
 // A grid of white squares with letters (or "?") in each.
 Figure letterGridFigure(const LetterGrid& grid) {
-    Figure figure;
-    figure.size = QSizeF(300, 300);
-    const double side = 86;
-    for (std::size_t r = 0; r < 3; ++r) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            const double x = 60 + 90 * double(c);
-            const double y = 60 + 90 * double(r);
-            Shape square;
-            square.kind = QStringLiteral("square");
-            square.x = x;
-            square.y = y;
-            square.r = side / std::sqrt(2.0);
-            figure.shapes.push_back(square);
-            Shape text;
-            text.kind = QStringLiteral("text");
-            text.x = x;
-            text.y = y;
-            // Longer words get smaller letters so they stay inside their box.
-            const qsizetype n = grid[r][c].size();
-            text.r = n <= 3 ? 16 : n == 4 ? 13 : 10;
-            text.fill = QStringLiteral("black");
-            text.text = grid[r][c];
-            figure.shapes.push_back(text);
-        }
-    }
-    return figure;
+    return textGridFigure(grid);
 }
 
 Json letterGridJson(const LetterGrid& grid) {
@@ -805,14 +780,7 @@ Json WordLetterMatrix::make(const Request& request) const {
         for (const auto& w : wrong) {
             order.push_back(w.first);
         }
-        order.insert(order.begin() +
-                         std::min<std::ptrdiff_t>(request.answerAt, std::ptrdiff_t(order.size())),
-                     answer);
-        Json choices = Json::array();
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            choices.push_back(
-                Json{{"id", json::toStd(letter(int(i)))}, {"text", json::toStd(order[i])}});
-        }
+        const Json choices = textChoices(request, answer, order);
         Json claims = Json::array();
         for (const LetterRule& rule : d.claims) {
             claims.push_back(json::toStd(rule.key()));

@@ -415,31 +415,14 @@ Draft draft(int difficulty, Rng& rng) {
 
 // A grid of white squares with a number (or "?") in each.
 Figure gridFigure(const NumberGrid& grid) {
-    Figure figure;
-    figure.size = QSizeF(300, 300);
-    const double side = 86;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            const double x = 60 + 90 * c;
-            const double y = 60 + 90 * r;
-            Shape square;
-            square.kind = QStringLiteral("square");
-            square.x = x;
-            square.y = y;
-            square.r = side / std::sqrt(2.0);
-            figure.shapes.push_back(square);
-            const auto& value = grid[std::size_t(r)][std::size_t(c)];
-            Shape number;
-            number.kind = QStringLiteral("text");
-            number.x = x;
-            number.y = y;
-            number.r = 16;
-            number.fill = QStringLiteral("black");
-            number.text = value ? QString::number(*value) : QStringLiteral("?");
-            figure.shapes.push_back(number);
+    std::array<std::array<QString, 3>, 3> cells;
+    for (std::size_t r = 0; r < 3; ++r) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            const auto& value = grid[r][c];
+            cells[r][c] = value ? QString::number(*value) : QStringLiteral("?");
         }
     }
-    return figure;
+    return textGridFigure(cells);
 }
 
 Json gridJson(const NumberGrid& grid) {

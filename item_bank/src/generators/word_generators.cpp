@@ -101,19 +101,11 @@ struct Wrong {
 Json wordChoices(const Request& request, const QString& answer, std::vector<Wrong> wrong,
                  Rng& rng) {
     rng.shuffle(wrong);
-    std::vector<QString> order;
+    std::vector<QString> words;
     for (const Wrong& w : wrong) {
-        order.push_back(w.word);
+        words.push_back(w.word);
     }
-    order.insert(
-        order.begin() + std::min<std::ptrdiff_t>(request.answerAt, std::ptrdiff_t(order.size())),
-        answer);
-    Json choices = Json::array();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        choices.push_back(
-            Json{{"id", json::toStd(letter(int(i)))}, {"text", json::toStd(order[i])}});
-    }
-    return choices;
+    return textChoices(request, answer, words);
 }
 
 // The vocabulary level a request asks for, or an exception.
@@ -238,24 +230,6 @@ const T& spreadPick(const std::vector<T>& from, int number, int drawn, int step,
     return number >= 0 && drawn < 4
                ? from[std::size_t(((number * (long long)step + drawn) % n + n) % n)]
                : rng.pick(from);
-}
-
-int editDistance(const QString& a, const QString& b) {
-    std::vector<int> row(std::size_t(b.size()) + 1);
-    for (std::size_t j = 0; j < row.size(); ++j) {
-        row[j] = int(j);
-    }
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = int(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int above = row[std::size_t(j)];
-            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1,
-                                            diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row.back();
 }
 
 // Words that look alike: the same first three letters, or at most two letters changed.
