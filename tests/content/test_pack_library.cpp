@@ -1,5 +1,10 @@
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +58,139 @@ struct Setup {
         return zip;
     }
 };
+
+// How many times the crash test kills its installer.
+constexpr int kKillRuns = 200;
+
+quint32 killSeed() {
+    bool given = false;
+    const quint32 seed = qEnvironmentVariable("MINDWICK_KILL_SEED").toUInt(&given);
+    return given ? seed : QRandomGenerator::global()->generate();
+}
+
+// One run of a crash-test helper: started, then killed (SIGKILL) `delay` ms later, or once it
+// printed its first line when `untilFirstLine`.
+struct KilledRun {
+    QByteArray out;
+    QByteArray errors;
+    bool killed = false;                // false: it stopped by itself
+    std::optional<qint64> firstLineMs;  // when its first line came, after the start
+};
+
+KilledRun runAndKill(const QString& program, const QStringList& arguments, int delay,
+                     bool untilFirstLine = false) {
+    KilledRun run;
+    QProcess child;
+    child.start(program, arguments);
+    if (!child.waitForStarted()) {
+        return run;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (child.state() == QProcess::Running && !(untilFirstLine && run.firstLineMs)) {
+        const qint64 left = delay - clock.elapsed();
+        if (left <= 0) {
+            break;
+        }
+        child.waitForReadyRead(int(left));
+        run.out += child.readAllStandardOutput();
+        if (!run.firstLineMs && run.out.contains('\n')) {
+            run.firstLineMs = clock.elapsed();
+        }
+    }
+    run.killed = child.state() == QProcess::Running;
+    child.kill();
+    child.waitForFinished();
+    run.out += child.readAllStandardOutput();
+    run.errors = child.readAllStandardError();
+    return run;
+}
+
+// The last number a helper printed on a line of its own, if any.
+std::optional<int> lastReported(const QByteArray& out) {
+    const qsizetype end = out.lastIndexOf('\n');
+    if (end < 0) {
+        return std::nullopt;
+    }
+    const qsizetype start = out.lastIndexOf('\n', end - 1) + 1;
+    return out.mid(start, end - start).toInt();
+}
+
+// What the kills of a series caught, to show that they land where they should.
+struct KillTally {
+    int beforeFirstInstall = 0;  // the run printed nothing
+    int unfinished = 0;          // an unfinished "{slug}.tmp" was left
+    int packAside = 0;           // the old pack was aside and no pack in place
+    int oldLeft = 0;             // the new pack was in place and the old one not yet gone
+};
+
+// What a killed installer left under `folder`. The library opens with the pack present in one
+// version only: its files exactly those of that version, and no temporary or set-aside folder
+// left. The version is the last one reported or the next (a kill between an install and its
+// printing); when the run printed nothing, the one found before or the next. `seen` is the
+// version of the previous check, then of this one.
+void checkKilledInstall(const QString& folder, const QString& slug, int reported, int& seen,
+                        KillTally& tally, const QString& context) {
+    const QString installed = folder + QStringLiteral("/installed");
+    const QString pack = installed + u'/' + slug;
+    tally.unfinished += QFileInfo::exists(pack + ".tmp");
+    tally.packAside += QFileInfo::exists(pack + ".old") && !QFileInfo::exists(pack);
+    tally.oldLeft += QFileInfo::exists(pack + ".old") && QFileInfo::exists(pack);
+
+    auto library = PackLibrary::open(AssetReader(folder + QStringLiteral("/data")), std::nullopt,
+                                     installed, QUrl(QStringLiteral("http://127.0.0.1:1/")));
+    QVERIFY2(library->installed().contains(slug), qPrintable(context + ": the pack is missing"));
+    bool isNumber = false;
+    const int version = library->installed().value(slug).toInt(&isNumber);
+    QVERIFY2(isNumber && version >= reported && version >= seen &&
+                 version <= std::max(reported, seen) + 1,
+             qPrintable(context + QStringLiteral(": version \"%1\" installed, %2 reported, %3 "
+                                                 "before")
+                                      .arg(library->installed().value(slug))
+                                      .arg(reported)
+                                      .arg(seen)));
+    seen = version;
+
+    QMap<QString, QByteArray> expected;
+    for (const auto& [name, bytes] : versionedPackFiles(slug, version)) {
+        expected.insert(name, bytes);
+    }
+    expected.insert(QStringLiteral(".version"), QByteArray::number(version));
+    QMap<QString, QByteArray> found;
+    QDirIterator files(pack, QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        found.insert(QDir(pack).relativeFilePath(path), file.readAll());
+    }
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        QVERIFY2(expected.value(it.key()) == it.value(),
+                 qPrintable(
+                     context +
+                     QStringLiteral(": %1 is not that of version %2").arg(it.key()).arg(version)));
+    }
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        QVERIFY2(
+            found.contains(it.key()),
+            qPrintable(context +
+                       QStringLiteral(": %1 of version %2 is missing").arg(it.key()).arg(version)));
+    }
+    try {
+        QCOMPARE(testing::wait(library->load(slug))->title(),
+                 QStringLiteral("Version %1").arg(version));
+    } catch (const std::exception& e) {
+        QFAIL(qPrintable(context + ": the pack does not load: " + e.what()));
+    }
+    // Nothing else is left beside the pack but the cached catalogue.
+    const QStringList left =
+        QDir(installed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : left) {
+        QVERIFY2(name == slug || name == QStringLiteral("index.json"),
+                 qPrintable(context + ": " + name + " was left in the installed folder"));
+    }
+}
 
 QString downloadError(PackLibrary& library, const QString& slug) {
     try {
@@ -205,12 +343,16 @@ class TestPackLibrary : public QObject {
         writeFile(s.installed("Not_A_Pack/.version"), "1");
         writePack(s.installed("ccat-l9"), "ccat-l9", "No version");
         writeFile(s.installed("olsat-c.tmp/pack.json"), "{}");  // an unfinished download
+        writeFile(s.installed("index.json"), catalogueOf({}));
+        writeFile(s.installed("index.json.Xq3bZ7"), "{\"packs\": [");  // an unfinished cache
         auto library = s.open();
         QCOMPARE(library->available(),
                  (QStringList{"cogat-l7", "olsat-b", "cogat-l8"}));  // nnat-a has no folder
         QVERIFY(library->has("cogat-l8") && !library->has("ccat-l9") && !library->has("nnat-a"));
         QCOMPARE(library->installed().value("cogat-l8"), QStringLiteral("3"));
         QVERIFY(!QFileInfo::exists(s.installed("olsat-c.tmp")));
+        QVERIFY(!QFileInfo::exists(s.installed("index.json.Xq3bZ7")));
+        QVERIFY(QFileInfo::exists(s.installed("index.json")));
         QCOMPARE(library->info("olsat-b")->title, QStringLiteral("Pack olsat-b"));
         QVERIFY(!library->canDownload("olsat-b"));
         // An installed copy is read before the packaged one.
@@ -466,6 +608,61 @@ class TestPackLibrary : public QObject {
         QVERIFY_THROWS_EXCEPTION(FormatError, testing::wait(library->load("olsat-b")));
         writePack(s.shipped("olsat-b"), "olsat-b", "Mended");
         QVERIFY_THROWS_EXCEPTION(FormatError, testing::wait(library->load("olsat-b")));
+    }
+
+    // An installer puts one version after another of a pack in place until it is killed
+    // (SIGKILL) at a random moment, two hundred times over one folder, so each run starts over
+    // whatever the earlier kills left. After every kill the library opens with one whole
+    // version of the pack: never none, never a mix. MINDWICK_KILL_SEED repeats the random choices
+    // of a failed series.
+    void killedInstallKeepsOneWholePack() {
+        const quint32 seed = killSeed();
+        QRandomGenerator random(seed);
+        const QString program = QStringLiteral(MINDWICK_TESTS_DIR "/pack_installer");
+        const QString slug = QStringLiteral("nnat-b");
+        QTemporaryDir dir;
+        KillTally tally;
+
+        // The first run is killed once version 1 is in whole, so there is always an old pack
+        // to lose. It also measures the start-up (up to the first install, averaged over the
+        // runs so far): kills land anywhere from the start of a process to three times that,
+        // so most of them hit installs.
+        qint64 startUp = 0;
+        int reported = 0;  // the last version the installers printed
+        int seen = 0;      // the version the last check found
+        for (int run = 0; run < kKillRuns; ++run) {
+            const int delay =
+                run == 0 ? 60000 : int(random.bounded(quint32(std::max<qint64>(3 * startUp, 40))));
+            const QString context =
+                QStringLiteral("run %1, seed %2 (MINDWICK_KILL_SEED), killed %3")
+                    .arg(run)
+                    .arg(seed)
+                    .arg(run == 0 ? QStringLiteral("after its first install")
+                                  : QStringLiteral("%1 ms after the start").arg(delay));
+            const KilledRun installer = runAndKill(
+                program, {dir.path(), QString::number(random.generate())}, delay, run == 0);
+            QVERIFY2(
+                installer.killed,
+                qPrintable(context + ": the installer stopped by itself: " + installer.errors));
+            if (installer.firstLineMs) {
+                // Averaged, so one slow start on a busy machine does not stretch the rest.
+                startUp = startUp == 0 ? *installer.firstLineMs
+                                       : (3 * startUp + *installer.firstLineMs) / 4;
+            }
+            const std::optional<int> last = lastReported(installer.out);
+            tally.beforeFirstInstall += !last;
+            reported = last.value_or(reported);
+            checkKilledInstall(dir.path(), slug, reported, seen, tally, context);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        qDebug(
+            "version %d after %d kills, start-up about %lld ms (seed %u); %d kills before the "
+            "first install, %d left an unfinished copy, %d the old pack aside with none in "
+            "place, %d the old pack beside the new one",
+            seen, kKillRuns, startUp, seed, tally.beforeFirstInstall, tally.unfinished,
+            tally.packAside, tally.oldLeft);
     }
 };
 

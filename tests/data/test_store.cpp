@@ -1,7 +1,9 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +51,165 @@ QStringList ids(const std::vector<ChildProfile>& children) {
         out << c.id;
     }
     return out;
+}
+
+// How many times the crash test kills its writer.
+constexpr int kKillRuns = 200;
+
+quint32 killSeed() {
+    bool given = false;
+    const quint32 seed = qEnvironmentVariable("MINDWICK_KILL_SEED").toUInt(&given);
+    return given ? seed : QRandomGenerator::global()->generate();
+}
+
+// One run of a crash-test helper: started, then killed (SIGKILL) `delay` ms later, or once it
+// printed its first line when `untilFirstLine`.
+struct KilledRun {
+    QByteArray out;
+    QByteArray errors;
+    bool killed = false;                // false: it stopped by itself
+    std::optional<qint64> firstLineMs;  // when its first line came, after the start
+};
+
+KilledRun runAndKill(const QString& program, const QStringList& arguments, int delay,
+                     bool untilFirstLine = false) {
+    KilledRun run;
+    QProcess child;
+    child.start(program, arguments);
+    if (!child.waitForStarted()) {
+        return run;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (child.state() == QProcess::Running && !(untilFirstLine && run.firstLineMs)) {
+        const qint64 left = delay - clock.elapsed();
+        if (left <= 0) {
+            break;
+        }
+        child.waitForReadyRead(int(left));
+        run.out += child.readAllStandardOutput();
+        if (!run.firstLineMs && run.out.contains('\n')) {
+            run.firstLineMs = clock.elapsed();
+        }
+    }
+    run.killed = child.state() == QProcess::Running;
+    child.kill();
+    child.waitForFinished();
+    run.out += child.readAllStandardOutput();
+    run.errors = child.readAllStandardError();
+    return run;
+}
+
+// The last number a helper printed on a line of its own, if any.
+std::optional<int> lastReported(const QByteArray& out) {
+    const qsizetype end = out.lastIndexOf('\n');
+    if (end < 0) {
+        return std::nullopt;
+    }
+    const qsizetype start = out.lastIndexOf('\n', end - 1) + 1;
+    return out.mid(start, end - start).toInt();
+}
+
+bool copyFiles(const QString& from, const QString& to) {
+    if (!QDir().mkpath(to)) {
+        return false;
+    }
+    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden)) {
+        if (!QFile::copy(from + u'/' + name, to + u'/' + name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the kills of a series caught, to show that they land where they should.
+struct KillTally {
+    int beforeFirstAnswer = 0;  // the run printed nothing
+    int temporaryLeft = 0;      // a temporary safe copy was left behind
+    int safeCopyBehind = 0;     // the safe copy lacked the last answer
+};
+
+// The child's answers in a safe copy (none when there is no file). Throws unless the file is a
+// JSON object whose values are strings that each hold JSON.
+std::vector<Attempt> answersInSafeCopy(const QString& path, const QString& childId) {
+    std::vector<Attempt> answers;
+    if (!QFile::exists(path)) {
+        return answers;
+    }
+    const QByteArray bytes = readAll(path);
+    const Json copy = Json::parse(bytes.constBegin(), bytes.constEnd());
+    if (!copy.is_object()) {
+        throw std::runtime_error("not a JSON object");
+    }
+    for (auto it = copy.begin(); it != copy.end(); ++it) {
+        const Json value = Json::parse(it.value().get<std::string>());
+        if (it.key() == LocalStore::attemptsKey(childId).toStdString()) {
+            for (const Json& record : value) {
+                answers.push_back(Attempt::fromJson(record));
+            }
+        }
+    }
+    return answers;
+}
+
+// What a killed writer left in `folder`. The answers are exactly 0..n-1, with n at least the
+// `committed` answers it reported and at most one more than any run reported or stored (a kill
+// between a commit and its printing). The safe copy as the kill left it is whole and lacks at
+// most the last answer (a kill between the commit and the safe copy's rename); once the store
+// is open it lacks none. After closing, the folder holds nothing but the database and the safe
+// copy. `stored` is the n of the previous check, then of this one.
+void checkKilledStore(const QString& folder, const QString& childId, int committed, int& stored,
+                      KillTally& tally, const QString& context) {
+    const QString safeCopyPath = folder + u'/' + LocalStore::kSafeCopyFile;
+    tally.temporaryLeft += QFile::exists(safeCopyPath + ".tmp");
+    std::vector<Attempt> copied;
+    try {
+        copied = answersInSafeCopy(safeCopyPath, childId);
+    } catch (const std::exception& e) {
+        QFAIL(qPrintable(context + ": the safe copy is damaged: " + e.what()));
+    }
+    {
+        std::unique_ptr<LocalStore> store;
+        try {
+            store = LocalStore::openIn(folder);
+        } catch (const std::exception& e) {
+            QFAIL(qPrintable(context + ": the store does not open: " + e.what()));
+        }
+        QVERIFY2(!store->prefs().setAside(), qPrintable(context + ": the database was damaged"));
+        const std::vector<Attempt> answers = store->attempts(childId);
+        const int n = int(answers.size());
+        QVERIFY2(n >= committed && n >= stored && n <= std::max(committed, stored) + 1,
+                 qPrintable(context + QStringLiteral(": %1 answers stored, %2 reported, %3 before")
+                                          .arg(n)
+                                          .arg(committed)
+                                          .arg(stored)));
+        for (int i = 0; i < n; ++i) {
+            QVERIFY2(answers[std::size_t(i)] == numberedAttempt(childId, i),
+                     qPrintable(context + QStringLiteral(": answer %1 differs").arg(i)));
+        }
+        stored = n;
+
+        tally.safeCopyBehind += int(copied.size()) == n - 1;
+        QVERIFY2(int(copied.size()) == n || int(copied.size()) == n - 1,
+                 qPrintable(context + QStringLiteral(": the safe copy holds %1 of %2 answers")
+                                          .arg(copied.size())
+                                          .arg(n)));
+        for (std::size_t i = 0; i < copied.size(); ++i) {
+            QVERIFY2(copied[i] == answers[i],
+                     qPrintable(context + QStringLiteral(": copied answer %1 differs").arg(i)));
+        }
+        QVERIFY2(safeCopyMatches(*store),
+                 qPrintable(context + ": the safe copy did not catch up at open"));
+    }
+    // Closed: SQLite has folded its write-ahead log back into the database and deleted it.
+    QStringList expected{LocalStore::kPrefsFile};
+    if (QFile::exists(safeCopyPath)) {
+        expected << LocalStore::kSafeCopyFile;
+    }
+    expected.sort();
+    const QStringList left = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY2(left == expected, qPrintable(context + ": left after closing: " + left.join(", ")));
 }
 
 QStringList itemIds(const std::vector<Attempt>& attempts) {
@@ -381,38 +542,147 @@ class TestStore : public QObject {
         }
     }
 
-    void killedWriterLosesNoCommittedAnswer() {
-        for (int run = 0; run < 5; ++run) {
-            QTemporaryDir dir;
-            QProcess writer;
-            writer.start(QStringLiteral(MINDWICK_TESTS_DIR "/store_writer"), {dir.path()});
-            QVERIFY(writer.waitForStarted());
-            // Let it get well into the series, then kill it at an arbitrary moment.
-            const int wanted = 20 + int(QRandomGenerator::global()->bounded(60));
-            QByteArray out;
-            while (out.count('\n') < wanted && writer.state() == QProcess::Running) {
-                writer.waitForReadyRead(5000);
-                out += writer.readAllStandardOutput();
-            }
-            QTest::qWait(int(QRandomGenerator::global()->bounded(25)));
-            writer.kill();
-            writer.waitForFinished();
-            out += writer.readAllStandardOutput();
-            const int committed = int(out.count('\n'));
-            QVERIFY(committed >= wanted);
+    void leftoverSafeCopyTemporaryIsRemovedAtOpen_data() {
+        QTest::addColumn<bool>("databaseLost");
+        QTest::newRow("database kept") << false;
+        QTest::newRow("database lost too") << true;
+    }
 
+    void leftoverSafeCopyTemporaryIsRemovedAtOpen() {
+        QFETCH(bool, databaseLost);
+        QTemporaryDir dir;
+        const ChildProfile ada = child("Ada");
+        {
             auto store = LocalStore::openIn(dir.path());
-            const auto attempts =
-                store->attempts(QStringLiteral("0b5e3f4a-1c2d-4e5f-8a9b-0c1d2e3f4a5b"));
-            QVERIFY2(int(attempts.size()) >= committed,
-                     qPrintable(QStringLiteral("%1 < %2").arg(attempts.size()).arg(committed)));
-            for (int i = 0; i < int(attempts.size()); ++i) {
-                QCOMPARE(attempts[std::size_t(i)].itemId, QString::number(i));
-            }
-            const Json copy = safeCopyOf(*store);
-            QVERIFY(copy.is_object());
-            QVERIFY(!copy.empty());
+            store->saveChild(ada);
+            store->addAttempts({attempt(ada.id, "q1"), attempt(ada.id, "q2")});
         }
+        const QString safeCopy = dir.filePath(LocalStore::kSafeCopyFile);
+        const QByteArray copy = readAll(safeCopy);
+        // What a program stopped in the middle of rewriting the safe copy leaves behind.
+        writeAll(safeCopy + ".tmp", copy.left(copy.size() / 2));
+        if (databaseLost) {
+            QFile::remove(dir.filePath(LocalStore::kPrefsFile));
+        }
+        auto store = LocalStore::openIn(dir.path());
+        QVERIFY(!QFile::exists(safeCopy + ".tmp"));
+        QCOMPARE(readAll(safeCopy), copy);
+        QCOMPARE(ids(store->children()), QStringList{ada.id});
+        QCOMPARE(itemIds(store->attempts(ada.id)), (QStringList{"q1", "q2"}));
+    }
+
+    // A writer appends answers until it is killed (SIGKILL) at a random moment, two hundred
+    // times over one folder, so each run starts up over whatever the earlier kills left. After
+    // every kill no committed answer is lost, the safe copy is whole, and closing the store
+    // leaves no temporary file. MINDWICK_KILL_SEED repeats the random choices of a failed series.
+    void killedRestoreLeavesAllOrNothing() {
+        // A device whose preferences were lost: only the safe copy is left, with many keys, so
+        // restoring them takes a while. Kills land during the restore; whatever they leave, the
+        // database holds either every restored key or none, and the next start completes it.
+        constexpr int kKeys = 400;
+        constexpr int kRuns = 20;
+        const quint32 seed = killSeed();
+        QRandomGenerator random(seed);
+        const QString program = QStringLiteral(MINDWICK_TESTS_DIR "/store_writer");
+        const QString childId = QStringLiteral("0b5e3f4a-1c2d-4e5f-8a9b-0c1d2e3f4a5b");
+        Json copy = Json::object();
+        for (int i = 0; i < kKeys; ++i) {
+            copy[QStringLiteral("mw.saved.v1.child-%1").arg(i).toStdString()] = "[\"q1\"]";
+        }
+        QTemporaryDir dir;
+        const QString original = dir.filePath("original");
+        QVERIFY(QDir().mkpath(original));
+        writeAll(original + u'/' + LocalStore::kSafeCopyFile,
+                 QByteArray::fromStdString(copy.dump()));
+
+        qint64 startUp = 0;
+        int none = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            const QString folder = dir.filePath(QString::number(run));
+            QVERIFY(copyFiles(original, folder));
+            const int delay = run == 0 ? 60000 : int(random.bounded(quint32(startUp + 1)));
+            const QString context = QStringLiteral("run %1, seed %2 (MINDWICK_KILL_SEED), %3 ms")
+                                        .arg(run)
+                                        .arg(seed)
+                                        .arg(delay);
+            const KilledRun writer = runAndKill(program, {folder, childId}, delay, run == 0);
+            QVERIFY2(writer.killed, qPrintable(context + ": " + writer.errors));
+            if (run == 0) {
+                QVERIFY(writer.firstLineMs);
+                startUp = *writer.firstLineMs;
+            }
+            {
+                const auto prefs = PrefsStore::open(folder + u'/' + LocalStore::kPrefsFile);
+                const qsizetype restored =
+                    prefs->keys().filter(QRegularExpression("^mw\\.saved")).size();
+                QVERIFY2(restored == 0 || restored == kKeys,
+                         qPrintable(context + QStringLiteral(": %1 keys restored").arg(restored)));
+                none += restored == 0;
+            }
+            auto store = LocalStore::openIn(folder);
+            QCOMPARE(int(store->prefs().keys().filter(QRegularExpression("^mw\\.saved")).size()),
+                     kKeys);
+        }
+        qDebug("%d of %d kills came before the restore was committed (seed %u)", none, kRuns, seed);
+    }
+
+    void killedWriterLosesNoCommittedAnswer() {
+        const quint32 seed = killSeed();
+        QRandomGenerator random(seed);
+        const QString program = QStringLiteral(MINDWICK_TESTS_DIR "/store_writer");
+        const QString childId = QStringLiteral("0b5e3f4a-1c2d-4e5f-8a9b-0c1d2e3f4a5b");
+        QTemporaryDir dir, checkDir;
+        int committed = 0;  // answers the writers reported
+        int stored = 0;     // answers the last check found
+        KillTally tally;
+
+        // Kills land anywhere from the start of a process to three times its start-up (up to
+        // its first answer, averaged over the runs so far), so most of them hit writes. The
+        // first run is killed at its first answer, to measure it.
+        qint64 startUp = 0;
+        for (int run = 0; run < kKillRuns; ++run) {
+            const int delay =
+                run == 0 ? 60000 : int(random.bounded(quint32(std::max<qint64>(3 * startUp, 40))));
+            const QString context =
+                QStringLiteral("run %1, seed %2 (MINDWICK_KILL_SEED), killed %3")
+                    .arg(run)
+                    .arg(seed)
+                    .arg(run == 0 ? QStringLiteral("after its first answer")
+                                  : QStringLiteral("%1 ms after the start").arg(delay));
+            const KilledRun writer = runAndKill(program, {dir.path(), childId}, delay, run == 0);
+            QVERIFY2(writer.killed,
+                     qPrintable(context + ": the writer stopped by itself: " + writer.errors));
+            if (writer.firstLineMs) {
+                // Averaged, so one slow start on a busy machine does not stretch the rest.
+                startUp =
+                    startUp == 0 ? *writer.firstLineMs : (3 * startUp + *writer.firstLineMs) / 4;
+            }
+            const std::optional<int> last = lastReported(writer.out);
+            tally.beforeFirstAnswer += !last;
+            if (last) {
+                committed = *last + 1;
+            }
+            // Now and then the check reads a copy of the folder, so that the next writer
+            // starts over exactly what the kill left (a write-ahead log to replay, a cut-off
+            // safe copy) rather than over a store the check closed cleanly.
+            QString folder = dir.path();
+            if (random.bounded(3) == 0) {
+                folder = checkDir.filePath(QString::number(run));
+                QVERIFY(copyFiles(dir.path(), folder));
+            }
+            checkKilledStore(folder, childId, committed, stored, tally, context);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+            if (folder != dir.path()) {
+                QDir(folder).removeRecursively();
+            }
+        }
+        qDebug(
+            "%d answers after %d kills, start-up about %lld ms (seed %u); %d kills before "
+            "the first answer, %d left a temporary safe copy, %d left it one answer behind",
+            stored, kKillRuns, startUp, seed, tally.beforeFirstAnswer, tally.temporaryLeft,
+            tally.safeCopyBehind);
     }
 };
 

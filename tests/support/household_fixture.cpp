@@ -48,4 +48,11 @@ TestResult testResult(const QString& childId, const QString& id) {
                       .timed = true};
 }
 
+Attempt numberedAttempt(const QString& childId, int i) {
+    // Shaped like the ids the program makes, so nothing that checks ids refuses it.
+    const QString id = QStringLiteral("00000000-0000-4000-8000-") +
+                       QString::number(i, 16).rightJustified(12, u'0');
+    return attempt(childId, QString::number(i), i % 3 != 0, id);
+}
+
 }  // namespace mindwick::testing

@@ -15,4 +15,8 @@ Attempt attempt(const QString& childId, const QString& itemId, bool correct = tr
                 const QString& id = newId());
 TestResult testResult(const QString& childId, const QString& id = newId());
 
+// Answer number `i` of a long series, every field fixed by the number, so a process that reads
+// the series back (after the writer was killed, say) can check each answer whole.
+Attempt numberedAttempt(const QString& childId, int i);
+
 }  // namespace mindwick::testing

@@ -45,6 +45,17 @@ QByteArray catalogueOf(const QList<QByteArray>& entries) {
     return "{\"packs\": [" + entries.join(',') + "]}";
 }
 
+QList<std::pair<QString, QByteArray>> versionedPackFiles(const QString& slug, int version) {
+    QList<std::pair<QString, QByteArray>> files =
+        packFiles(slug, QStringLiteral("Version %1").arg(version));
+    const int extra = 40 + version * 17 % 41;
+    for (int i = 0; i < extra; ++i) {
+        files.append({QStringLiteral("obj/part-%1.txt").arg(i),
+                      QStringLiteral("part %1 of version %2\n").arg(i).arg(version).toUtf8()});
+    }
+    return files;
+}
+
 Route okRoute(const QByteArray& body) {
     Route route;
     route.body = body;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <utility>
 
 #include "http_server.h"
 
@@ -20,6 +21,11 @@ QByteArray catalogueEntry(const QString& slug, const QString& version, const QBy
                           int format = 1, const QString& file = {});
 // A catalogue ("index.json") listing the entries.
 QByteArray catalogueOf(const QList<QByteArray>& entries);
+
+// Version `version` of a pack as the install crash test publishes it: a small valid pack
+// titled "Version {version}" plus 40 to 80 small files under "obj/", how many depending on the
+// version and each naming its version, so a folder that mixes two versions shows.
+QList<std::pair<QString, QByteArray>> versionedPackFiles(const QString& slug, int version);
 
 Route okRoute(const QByteArray& body);
 Route statusRoute(int code);

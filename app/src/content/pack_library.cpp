@@ -123,11 +123,17 @@ std::unique_ptr<PackLibrary> PackLibrary::open(AssetReader assets,
 
 // A pack update moves the old folder to "{slug}.old" while the new one takes its place; a
 // program stopped in between leaves it there. Put it back when the pack is missing, else drop
-// it, and drop unfinished "{slug}.tmp" folders.
+// it, and drop unfinished "{slug}.tmp" folders. A program stopped while caching the catalogue
+// leaves the save's temporary file ("index.json.XXXXXX"), which nothing else would remove.
 void PackLibrary::cleanUpInstalledFolder() {
     QDir installed(m_installedDir);
     if (!installed.exists()) {
         return;
+    }
+    for (const QString& name : installed.entryList(QDir::Files | QDir::Hidden)) {
+        if (name.startsWith(QStringLiteral("index.json."))) {
+            installed.remove(name);
+        }
     }
     for (const QString& name : installed.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString path = installed.filePath(name);
@@ -480,6 +486,11 @@ void PackLibrary::install(const QString& slug, const PackInfo& entry, const QByt
     const QString temporary = m_installedDir + u'/' + slug + QStringLiteral(".tmp");
     const QString final = m_installedDir + u'/' + slug;
     const QString aside = final + QStringLiteral(".old");
+    auto stepDone = [this] {
+        if (m_installStepHook) {
+            m_installStepHook();
+        }
+    };
     QDir(temporary).removeRecursively();
     if (!QDir().mkpath(temporary)) {
         throw std::runtime_error("cannot create the temporary folder");
@@ -492,24 +503,28 @@ void PackLibrary::install(const QString& slug, const PackInfo& entry, const QByt
     if (!QFileInfo(temporary + QStringLiteral("/pack.json")).isFile()) {
         throw PackDownloadException(PackDownloadException::kDamaged);
     }
+    stepDone();
     QSaveFile version(temporary + QStringLiteral("/.version"));
     const QByteArray text = entry.version.toUtf8();
     if (!version.open(QIODevice::WriteOnly) || version.write(text) != text.size() ||
         !version.commit()) {
         throw std::runtime_error("cannot write the version");
     }
+    stepDone();
     // The old copy stays until the new one is in place, so the household never goes without.
     QDir(aside).removeRecursively();
     const bool hadOld = QFileInfo::exists(final);
     if (hadOld && !QDir().rename(final, aside)) {
         throw std::runtime_error("cannot move the old pack aside");
     }
+    stepDone();
     if (!QDir().rename(temporary, final)) {
         if (hadOld) {
             QDir().rename(aside, final);
         }
         throw std::runtime_error("cannot move the new pack in place");
     }
+    stepDone();
     QDir(aside).removeRecursively();
     if (!m_installed.contains(slug)) {
         m_installedOrder.append(slug);

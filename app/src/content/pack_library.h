@@ -79,6 +79,10 @@ class PackLibrary : public QObject {
     void setUpdatePolicy(UpdatePolicy policy) { m_updatePolicy = std::move(policy); }
     // How long a download may wait for its headers or its next data (30 s).
     void setInactivityTimeout(int milliseconds) { m_inactivityMs = milliseconds; }
+    // Runs between the steps of putting a downloaded pack in place (unpacked, version written,
+    // old copy moved aside, new copy moved in). A crash test pauses there so that its kills can
+    // land between any two steps, however quick; the program sets none.
+    void setInstallStepHook(std::function<void()> hook) { m_installStepHook = std::move(hook); }
 
     const Catalogue& catalogue() const { return m_catalogue; }
     const QHash<QString, QString>& installed() const { return m_installed; }
@@ -125,6 +129,7 @@ class PackLibrary : public QObject {
     QHash<QString, QFuture<PackPtr>> m_loads;
     QHash<QString, QFuture<void>> m_downloads;
     int m_inactivityMs = 30000;
+    std::function<void()> m_installStepHook;
 };
 
 }  // namespace mindwick

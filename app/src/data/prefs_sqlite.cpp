@@ -175,18 +175,49 @@ std::optional<QByteArray> PrefsStore::get(const QString& key) const {
     return it->second;
 }
 
-void PrefsStore::set(const QString& key, const QByteArray& value) {
+std::optional<qint64> PrefsStore::upsert(const QString& key, const QByteArray& value) {
     // An upsert keeps the row (and so the key's place in the order) when the key exists.
-    Statement upsert(m_db,
-                     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value RETURNING rowid");
-    upsert.bind(1, key);
-    upsert.bindUnowned(2, value);
-    const qint64 rowid = upsert.step() ? upsert.integer(0) : m_nextSequence;
-    while (upsert.step()) {
+    Statement statement(m_db,
+                        "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                        "ON CONFLICT(key) DO UPDATE SET value = excluded.value RETURNING rowid");
+    statement.bind(1, key);
+    statement.bindUnowned(2, value);
+    std::optional<qint64> rowid;
+    if (statement.step()) {
+        rowid = statement.integer(0);
     }
-    m_values.insert(key, {rowid, value});
-    m_nextSequence = std::max(m_nextSequence, rowid + 1);
+    while (statement.step()) {
+    }
+    return rowid;
+}
+
+void PrefsStore::remember(const QString& key, const QByteArray& value,
+                          std::optional<qint64> rowid) {
+    const qint64 sequence = rowid.value_or(m_nextSequence);
+    m_values.insert(key, {sequence, value});
+    m_nextSequence = std::max(m_nextSequence, sequence + 1);
+}
+
+void PrefsStore::set(const QString& key, const QByteArray& value) {
+    remember(key, value, upsert(key, value));
+}
+
+void PrefsStore::setAll(const std::vector<std::pair<QString, QByteArray>>& entries) {
+    exec(m_db, "BEGIN IMMEDIATE");
+    std::vector<std::optional<qint64>> rowids;
+    rowids.reserve(entries.size());
+    try {
+        for (const auto& [key, value] : entries) {
+            rowids.push_back(upsert(key, value));
+        }
+        exec(m_db, "COMMIT");
+    } catch (const StoreError&) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        remember(entries[i].first, entries[i].second, rowids[i]);
+    }
 }
 
 void PrefsStore::remove(const QString& key) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -48,12 +50,18 @@ class PrefsStore {
     bool contains(const QString& key) const { return m_values.contains(key); }
     // Throws StoreError; memory is changed only after the database committed.
     void set(const QString& key, const QByteArray& value);
+    // Every entry in one transaction: a program stopped part-way leaves none of them.
+    void setAll(const std::vector<std::pair<QString, QByteArray>>& entries);
     void remove(const QString& key);
 
   private:
     explicit PrefsStore(QString path) : m_path(std::move(path)) {}
     void openDatabase();
     void close();
+    // Writes one key; its row id when the database gave one.
+    std::optional<qint64> upsert(const QString& key, const QByteArray& value);
+    // Mirrors a committed write in memory.
+    void remember(const QString& key, const QByteArray& value, std::optional<qint64> rowid);
 
     QString m_path;
     std::optional<QString> m_setAside;

@@ -84,6 +84,11 @@ bool flushToDisk(QFile& file) {
 #endif
 }
 
+// Where the safe copy is written before it is renamed over the old one.
+QString temporaryOf(const QString& safeCopyPath) {
+    return safeCopyPath + QStringLiteral(".tmp");
+}
+
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -167,6 +172,20 @@ std::vector<Attempt> decodeAttemptHistory(const QByteArray& text, const QString&
 std::unique_ptr<LocalStore> LocalStore::open(std::unique_ptr<PrefsStore> prefs,
                                              std::optional<QString> safeCopyPath) {
     std::unique_ptr<LocalStore> store(new LocalStore(std::move(prefs), std::move(safeCopyPath)));
+    if (store->m_safeCopyPath) {
+        // A temporary safe copy left behind means a program stopped during a change: the
+        // database may hold a change the safe copy lacks, and each start stopped the same way
+        // would add one more. The leftover never holds anything the database and the safe copy
+        // do not. The safe copy catches up now, which replaces the leftover; a database without
+        // household keys is restored from the safe copy instead, which stays as it is.
+        const QString temporary = temporaryOf(*store->m_safeCopyPath);
+        if (QFile::exists(temporary)) {
+            if (!store->householdKeys().isEmpty()) {
+                store->writeSafeCopy();
+            }
+            QFile::remove(temporary);
+        }
+    }
     store->recover();
     return store;
 }
@@ -196,12 +215,17 @@ void LocalStore::recover() {
         if (!copy.is_object()) {
             return;
         }
+        // One transaction: a program stopped while restoring leaves nothing restored, so the
+        // next start restores again. Keys one by one would leave some, and the household
+        // would then never be restored in full.
+        std::vector<std::pair<QString, QByteArray>> entries;
         for (auto it = copy.begin(); it != copy.end(); ++it) {
             const QString key = QString::fromStdString(it.key());
             if (key.startsWith(kPrefix) && it.value().is_string()) {
-                m_prefs->set(key, QByteArray::fromStdString(it.value().get<std::string>()));
+                entries.emplace_back(key, QByteArray::fromStdString(it.value().get<std::string>()));
             }
         }
+        m_prefs->setAll(entries);
     } catch (const std::exception&) {
         // A damaged safe copy restores what it could; start-up goes on.
     }
@@ -212,7 +236,7 @@ void LocalStore::writeSafeCopy() {
         return;
     }
     try {
-        const QString temporary = *m_safeCopyPath + QStringLiteral(".tmp");
+        const QString temporary = temporaryOf(*m_safeCopyPath);
         QDir().mkpath(QFileInfo(temporary).absolutePath());
         QFile file(temporary);
         bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -253,6 +277,19 @@ void LocalStore::writeSafeCopy() {
     }
 }
 
+void LocalStore::markSafeCopyBehind() {
+    if (!m_safeCopyPath) {
+        return;
+    }
+    QFile marker(temporaryOf(*m_safeCopyPath));
+    QDir().mkpath(QFileInfo(marker).absolutePath());
+    // Without it (a full disk, say) the change still goes ahead, as when the safe copy itself
+    // cannot be written: the next change brings the safe copy up to date.
+    if (marker.open(QIODevice::WriteOnly)) {
+        marker.close();
+    }
+}
+
 void LocalStore::set(const QString& key, const QByteArray& text) {
     m_attemptCache.remove(key);
     setWithEscaped(key, text, std::nullopt);
@@ -260,6 +297,7 @@ void LocalStore::set(const QString& key, const QByteArray& text) {
 
 void LocalStore::setWithEscaped(const QString& key, const QByteArray& text,
                                 std::optional<QByteArray> escapedText) {
+    markSafeCopyBehind();
     m_prefs->set(key, text);
     if (escapedText) {
         m_escaped.insert(key, std::move(*escapedText));
@@ -270,6 +308,7 @@ void LocalStore::setWithEscaped(const QString& key, const QByteArray& text,
 }
 
 void LocalStore::remove(const QString& key) {
+    markSafeCopyBehind();
     m_prefs->remove(key);
     m_attemptCache.remove(key);
     m_escaped.remove(key);

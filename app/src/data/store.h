@@ -79,6 +79,10 @@ class LocalStore {
     void setWithEscaped(const QString& key, const QByteArray& text,
                         std::optional<QByteArray> escapedText);
     void writeSafeCopy();
+    // Creates the safe copy's temporary file before the database changes; writeSafeCopy()
+    // renames it away once the safe copy has caught up, so a program stopped in between leaves
+    // it as the sign that the safe copy is behind.
+    void markSafeCopyBehind();
     QStringList householdKeys() const;
     // The elements of the JSON array under `key` ("[]" when missing), each an object.
     Json list(const QString& key) const;
