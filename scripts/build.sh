@@ -7,4 +7,7 @@ build="${MINDWICK_BUILD_DIR:-$top/build}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$top" -B "$build" -G Ninja >/dev/null
 fi
+# Paths relative to the checkout in ccache's keys: a clone in another folder (as CI makes)
+# reuses what this machine compiled before.
+export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
 ninja -C "$build" --quiet

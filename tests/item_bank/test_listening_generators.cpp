@@ -164,7 +164,7 @@ class TestListeningGenerators : public QObject {
                     text(easy["kind"]) == QStringLiteral("of") ||
                     text(easy["kind"]) == QStringLiteral("category"));
             const Json hard = aural.make(request(5, seed, 3, 0))["clue"];
-            const QString relation = text(hard["relation"]);
+            const QString relation = hard.contains("relation") ? text(hard["relation"]) : QString();
             QVERIFY2(text(hard["kind"]) == QStringLiteral("clues") ||
                          relation == QStringLiteral("made from"),
                      hard.dump().c_str());

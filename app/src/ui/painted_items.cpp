@@ -461,26 +461,31 @@ QImage AvatarPhoto::decode(const QString& text) {
     if (const auto it = cache.constFind(text); it != cache.cend()) {
         return *it;
     }
-    QImage image;
-    const bool latin =
-        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
-    if (!text.isEmpty() && text.size() <= kMaxTextLength && latin) {
-        const auto result = QByteArray::fromBase64Encoding(text.toLatin1(),
-                                                           QByteArray::AbortOnBase64DecodingErrors);
-        QByteArray bytes = *result;
-        if (result && bytes.startsWith("\xFF\xD8\xFF")) {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer, "jpeg");
-            reader.setAutoTransform(true);
-            const QSize size = reader.size();
-            if (size.isValid() && size.width() <= kMaxSide && size.height() <= kMaxSide) {
-                image = reader.read();
-            }
-        }
-    }
+    QImage image = read(text);
     cache.insert(text, image);
     return image;
+}
+
+QImage AvatarPhoto::read(const QString& text) {
+    const bool latin =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
+    if (text.isEmpty() || text.size() > kMaxTextLength || !latin) {
+        return {};
+    }
+    auto result =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!result || !result.decoded.startsWith("\xFF\xD8\xFF")) {
+        return {};
+    }
+    QBuffer buffer(&result.decoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide) {
+        return {};
+    }
+    return reader.read();
 }
 
 void AvatarPhoto::setPhoto(const QString& text) {

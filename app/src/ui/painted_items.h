@@ -269,6 +269,8 @@ class AvatarPhoto : public RoundedImage {
 
     // The cached decoding of a photo text; a null image when it cannot be decoded.
     static QImage decode(const QString& text);
+    // The same without the cache.
+    static QImage read(const QString& text);
 
   signals:
     void photoChanged();

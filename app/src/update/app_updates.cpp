@@ -23,6 +23,26 @@ int buildNumber(const QString& text) {
     return ok ? build : 0;
 }
 
+std::optional<QUrl> offeredDownload(QByteArrayView feed, int build) {
+    const QString where = QStringLiteral("update feed");
+    try {
+        const Json text =
+            json::parse(std::string_view(feed.data(), std::size_t(feed.size())), where);
+        const Json* entry = text.is_object() ? json::find(text, "windows") : nullptr;
+        if (!entry || !entry->is_object()) {
+            return std::nullopt;
+        }
+        const int newest = json::numberOr(*entry, "build", 0, where);
+        const QString address = json::stringOr(*entry, "url", QString(), where);
+        if (build >= newest) {
+            return std::nullopt;
+        }
+        return acceptDownloadAddress(address);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 WebsiteUpdater::WebsiteUpdater(QNetworkAccessManager& client, QUrl site, int build, Opener open)
     : m_client(client), m_build(build), m_open(std::move(open)) {
     m_feed = site;
@@ -38,32 +58,8 @@ QCoro::Task<bool> WebsiteUpdater::available() {
         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
         co_return false;
     }
-    try {
-        const QByteArray body = reply->readAll();
-        const Json feed = json::parse(std::string_view(body.constData(), std::size_t(body.size())),
-                                      QStringLiteral("update feed"));
-        if (!feed.is_object()) {
-            co_return false;
-        }
-        const Json* entry = json::find(feed, "windows");
-        if (!entry || !entry->is_object()) {
-            co_return false;
-        }
-        const QString where = QStringLiteral("update feed");
-        const int newest = json::numberOr(*entry, "build", 0, where);
-        const QString address = json::stringOr(*entry, "url", QString(), where);
-        if (m_build >= newest) {
-            co_return false;
-        }
-        const std::optional<QUrl> url = acceptDownloadAddress(address);
-        if (!url) {
-            co_return false;
-        }
-        m_url = url;
-        co_return true;
-    } catch (const std::exception&) {
-        co_return false;
-    }
+    m_url = offeredDownload(reply->readAll(), m_build);
+    co_return m_url.has_value();
 }
 
 QCoro::Task<bool> WebsiteUpdater::download() {

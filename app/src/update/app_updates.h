@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QByteArrayView>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
@@ -55,6 +56,11 @@ class WebsiteUpdater final : public Updater {
 // The feed's download address when it is an absolute https address; a feed can never make the
 // program open a file or start another program.
 std::optional<QUrl> acceptDownloadAddress(const QString& text);
+
+// The download address a feed offers when its "windows" build is newer than `build`; none for
+// an older or equal build, a feed that is not JSON or has values of the wrong type, or an
+// address `acceptDownloadAddress` refuses.
+std::optional<QUrl> offeredDownload(QByteArrayView feed, int build);
 
 // The build number of a version text ("1.4.2+41" gives 41); 0 when it has none.
 int buildNumber(const QString& text);
