@@ -1,13 +1,12 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "household_fixture.h"
+#include "killed_run.h"
 #include "store.h"
 
 using namespace mindwick;
@@ -55,60 +54,6 @@ QStringList ids(const std::vector<ChildProfile>& children) {
 
 // How many times the crash test kills its writer.
 constexpr int kKillRuns = 200;
-
-quint32 killSeed() {
-    bool given = false;
-    const quint32 seed = qEnvironmentVariable("MINDWICK_KILL_SEED").toUInt(&given);
-    return given ? seed : QRandomGenerator::global()->generate();
-}
-
-// One run of a crash-test helper: started, then killed (SIGKILL) `delay` ms later, or once it
-// printed its first line when `untilFirstLine`.
-struct KilledRun {
-    QByteArray out;
-    QByteArray errors;
-    bool killed = false;                // false: it stopped by itself
-    std::optional<qint64> firstLineMs;  // when its first line came, after the start
-};
-
-KilledRun runAndKill(const QString& program, const QStringList& arguments, int delay,
-                     bool untilFirstLine = false) {
-    KilledRun run;
-    QProcess child;
-    child.start(program, arguments);
-    if (!child.waitForStarted()) {
-        return run;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    while (child.state() == QProcess::Running && !(untilFirstLine && run.firstLineMs)) {
-        const qint64 left = delay - clock.elapsed();
-        if (left <= 0) {
-            break;
-        }
-        child.waitForReadyRead(int(left));
-        run.out += child.readAllStandardOutput();
-        if (!run.firstLineMs && run.out.contains('\n')) {
-            run.firstLineMs = clock.elapsed();
-        }
-    }
-    run.killed = child.state() == QProcess::Running;
-    child.kill();
-    child.waitForFinished();
-    run.out += child.readAllStandardOutput();
-    run.errors = child.readAllStandardError();
-    return run;
-}
-
-// The last number a helper printed on a line of its own, if any.
-std::optional<int> lastReported(const QByteArray& out) {
-    const qsizetype end = out.lastIndexOf('\n');
-    if (end < 0) {
-        return std::nullopt;
-    }
-    const qsizetype start = out.lastIndexOf('\n', end - 1) + 1;
-    return out.mid(start, end - start).toInt();
-}
 
 bool copyFiles(const QString& from, const QString& to) {
     if (!QDir().mkpath(to)) {
