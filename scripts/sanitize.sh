@@ -15,6 +15,7 @@ if [ ! -f "$build/build.ninja" ]; then
   # half the time of an optimised one with full debug information.
   CC=clang-14 CXX=clang++-14 cmake -S "$top" -B "$build" -G Ninja -DMINDWICK_SANITIZE=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
+    -DMINDWICK_GENERATORS=OFF -DMINDWICK_PACKS=OFF \
     >/dev/null
 fi
 [ "${1:-}" = "configure" ] && exit 0
@@ -25,4 +26,6 @@ export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
 ninja -C "$build" --quiet
 source "$top/scripts/sanitizer-options.sh"
 cd "$build"
+# One test per core at a time: many of them wait on timers, processes or the disk.
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 ctest --output-on-failure "$@"

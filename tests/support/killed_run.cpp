@@ -2,7 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 namespace mindwick::testing {
 
@@ -15,7 +17,15 @@ quint32 killSeed() {
 KilledRun runAndKill(const QString& program, const QStringList& arguments, int delay,
                      bool untilFirstLine) {
     KilledRun run;
+    // A killed child cannot remove its own temporary files: it gets a temporary folder of its
+    // own, removed with everything in it once the child is gone.
+    const QTemporaryDir scratch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (scratch.isValid()) {
+        environment.insert(QStringLiteral("TMPDIR"), scratch.path());
+    }
     QProcess child;
+    child.setProcessEnvironment(environment);
     child.start(program, arguments);
     if (!child.waitForStarted()) {
         return run;
