@@ -20,7 +20,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # output elsewhere, they do not hold the tests' output open.
 timeout 600 xvfb-run -a bash -c '
   /usr/lib/wine/wineserver -p
-  timeout 120 /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
+  # The first start after Wine is installed builds its caches and can take minutes.
+  if ! timeout 300 /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1; then
+    echo "test-win32: wineboot did not finish; the cases may need their retry" >&2
+  fi
   ctest --test-dir "$0" --timeout 60 --output-on-failure
   status=$?
   /usr/lib/wine/wineserver -k
