@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <cstdio>
 
 #include "allocator.h"
 #include "host_window.h"
@@ -13,6 +14,13 @@ int main(int argc, char** argv) {
     using mindwick::host::HostWindow;
     HostWindow window(
         EngineProject::beside(QCoreApplication::applicationDirPath(), app.arguments().mid(1)));
+    // The start-up benchmark (bench/bench_startup) waits for this line.
+    if (qEnvironmentVariableIsSet("MINDWICK_REPORT_FIRST_FRAME")) {
+        QObject::connect(&window, &HostWindow::shown, [] {
+            std::puts("first-frame");
+            std::fflush(stdout);
+        });
+    }
     if (!window.create()) {
         return 1;
     }
