@@ -45,12 +45,9 @@ class NoFileChooser final : public FileChooser {
 
 class QtConnectivity final : public Connectivity {
   public:
-    QtConnectivity() {
-        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    }
-    bool isAvailable() const override { return QNetworkInformation::instance() != nullptr; }
+    bool isAvailable() const override { return backend() != nullptr; }
     std::vector<ConnectionType> current() const override {
-        const QNetworkInformation* info = QNetworkInformation::instance();
+        const QNetworkInformation* info = backend();
         if (!info) {
             // Without a backend nothing is known; assume a connection and let requests fail.
             return {ConnectionType::other};
@@ -68,6 +65,15 @@ class QtConnectivity final : public Connectivity {
             default:
                 return {ConnectionType::other};
         }
+    }
+
+  private:
+    // Loaded at the first question rather than at start: the backend brings GLib, GIO and a
+    // D-Bus connection with it, which would delay the splash's first frame.
+    static QNetworkInformation* backend() {
+        static const bool loaded =
+            QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+        return loaded ? QNetworkInformation::instance() : nullptr;
     }
 };
 
