@@ -38,7 +38,7 @@ if [ "${1:-}" = "fuzz" ]; then
 fi
 # "setup.sh package" installs what making and trying the Debian package needs.
 if [ "${1:-}" = "package" ]; then
-  apt_packages=(dpkg-dev file debootstrap)
+  apt_packages=(dpkg-dev debootstrap)
 fi
 
 missing=()
