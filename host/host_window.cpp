@@ -1,17 +1,35 @@
 #include "host_window.h"
 
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <cstdio>
 
+#include "data_places.h"
 #include "desktop_look.h"
 #include "platform_adapters.h"
 
 namespace mindwick::host {
 
+namespace {
+
+// Where the program found its data; off unless asked for with
+// QT_LOGGING_RULES="mindwick.start.info=true".
+Q_LOGGING_CATEGORY(startLog, "mindwick.start", QtWarningMsg)
+
+}  // namespace
+
 EngineProject EngineProject::beside(const QString& executableFolder, QStringList arguments) {
-    return EngineProject{executableFolder + QStringLiteral("/data"), std::move(arguments)};
+    const QString data = executableFolder + QStringLiteral("/data");
+    return EngineProject{data, data, std::move(arguments)};
+}
+
+EngineProject EngineProject::find(const QString& executableFolder, QStringList arguments) {
+    const DataPlaces places = findDataPlaces(
+        executableFolder, [](const QString& path) { return QFileInfo(path).isFile(); });
+    return EngineProject{places.dataFolder, places.moduleFolder, std::move(arguments)};
 }
 
 HostWindow::HostWindow(EngineProject project, QObject* parent)
@@ -26,8 +44,10 @@ bool HostWindow::create() {
     m_view->setGeometry(QRect(kOrigin, kSize));
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
 
+    qCInfo(startLog).noquote() << "Data folder" << m_project.dataFolder + u',' << "module folder"
+                               << m_project.moduleFolder;
     QQmlEngine* engine = m_view->engine();
-    engine->addImportPath(m_project.dataFolder);
+    engine->addImportPath(m_project.moduleFolder);
     registerPlatformServices(m_services);
     m_services.arguments = m_project.arguments;
     m_services.dataFolder = m_project.dataFolder;

@@ -13,12 +13,19 @@ namespace mindwick::host {
 
 // Where the engine finds the application module and what it is handed.
 struct EngineProject {
-    // The "data" folder beside the executable: the module (Mindwick/), assets and packs.
+    // Packaged assets and shipped packs: the "data" folder beside the executable, or the
+    // installed data folder.
     QString dataFolder;
+    // The engine's import path, holding the module (Mindwick/): the data folder itself beside
+    // the executable, a library folder when installed.
+    QString moduleFolder;
     // Command-line arguments after the program name, passed on unused.
     QStringList arguments;
 
+    // Everything in the "data" folder beside the executable, as the build lays it out.
     static EngineProject beside(const QString& executableFolder, QStringList arguments);
+    // Beside the executable when the module is there, else the installed layout.
+    static EngineProject find(const QString& executableFolder, QStringList arguments);
 };
 
 // The program's one window: an engine view that loads the application module. It stays hidden

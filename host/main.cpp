@@ -9,11 +9,13 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Mindwick"));
     QGuiApplication::setOrganizationName(QStringLiteral("Mindwick"));
+    // Desktops match the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MINDWICK_APP_ID));
 
     using mindwick::host::EngineProject;
     using mindwick::host::HostWindow;
     HostWindow window(
-        EngineProject::beside(QCoreApplication::applicationDirPath(), app.arguments().mid(1)));
+        EngineProject::find(QCoreApplication::applicationDirPath(), app.arguments().mid(1)));
     // The start-up benchmark (bench/bench_startup) waits for this line.
     if (qEnvironmentVariableIsSet("MINDWICK_REPORT_FIRST_FRAME")) {
         QObject::connect(&window, &HostWindow::shown, [] {

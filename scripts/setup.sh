@@ -23,6 +23,8 @@ apt_packages=(
   xvfb xauth
   # checking the speech tool's recordings in the tests
   sox
+  # checking the installed menu entry and AppStream description in the tests
+  desktop-file-utils appstream
 )
 
 # "setup.sh win32" installs only what the Windows host tests need: the MinGW-w64 compilers
@@ -33,6 +35,10 @@ fi
 # "setup.sh fuzz" installs clang and its sanitizer and libFuzzer runtimes.
 if [ "${1:-}" = "fuzz" ]; then
   apt_packages=(clang-14 libclang-rt-14-dev)
+fi
+# "setup.sh package" installs what making and trying the Debian package needs.
+if [ "${1:-}" = "package" ]; then
+  apt_packages=(dpkg-dev debootstrap)
 fi
 
 missing=()

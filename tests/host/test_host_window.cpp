@@ -123,7 +123,7 @@ class TestHostWindow : public QObject {
 
     void missingModuleFailsToCreate() {
         QTemporaryDir empty;
-        HostWindow window(EngineProject{empty.path(), {}});
+        HostWindow window(EngineProject{empty.path(), empty.path(), {}});
         QVERIFY(!window.create());
         QVERIFY(!window.view());
     }

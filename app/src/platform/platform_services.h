@@ -155,7 +155,8 @@ class PlatformServices {
     std::shared_ptr<UrlLauncher> urlLauncher;
     // The command-line arguments the host passes on (UTF-8 decoded); not used by the program.
     QStringList arguments;
-    // The "data" folder beside the program: the module, packaged assets and shipped packs.
+    // Packaged assets ("assets/") and shipped packs ("packs/"): the "data" folder beside the
+    // program, or the installed data folder.
     QString dataFolder;
     // Asked whenever the look is worked out; none: motion allowed, light desktop.
     std::function<DesktopLook()> desktopLook;

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QStandardPaths>
@@ -23,6 +23,10 @@
 namespace mindwick {
 
 namespace {
+
+// Where start-up found things; off unless asked for with
+// QT_LOGGING_RULES="mindwick.start.info=true".
+Q_LOGGING_CATEGORY(startLog, "mindwick.start", QtWarningMsg)
 
 QCoro::Task<void> checkForUpdates(AppUpdates* updates) {
     co_await updates->check();
@@ -51,10 +55,6 @@ StartUpPlaces currentPlaces(const platform::PlatformServices* services) {
     places.dataFolder = services && !services->dataFolder.isEmpty()
                             ? services->dataFolder
                             : QCoreApplication::applicationDirPath() + QStringLiteral("/data");
-    const QFileInfo executable(QCoreApplication::applicationFilePath());
-    places.executablePath = executable.canonicalFilePath().isEmpty()
-                                ? executable.absoluteFilePath()
-                                : executable.canonicalFilePath();
     places.supportFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (places.supportFolder.isEmpty() || !QDir().mkpath(places.supportFolder)) {
         throw std::runtime_error("The application-support folder is not available.");
@@ -67,10 +67,12 @@ StartUpPlaces currentPlaces(const platform::PlatformServices* services) {
 QCoro::Task<std::unique_ptr<AppState>> startUp(StartUpPlaces places,
                                                const platform::PlatformServices* services) {
     const QString installed = places.supportFolder + QStringLiteral("/packs");
-    const QString shipped =
-        QFileInfo(places.executablePath).absolutePath() + QStringLiteral("/data/packs");
+    // The shipped packs are in the data folder: "data/packs" beside the program as built, and
+    // the installed data folder's "packs" on Linux.
+    const QString shipped = places.dataFolder + QStringLiteral("/packs");
     std::unique_ptr<PackLibrary> library =
         PackLibrary::open(AssetReader(places.dataFolder), shipped, installed, places.site);
+    const qsizetype packsHere = library->available().size();
 
     std::unique_ptr<LocalStore> store = LocalStore::openIn(places.supportFolder);
 
@@ -102,6 +104,9 @@ QCoro::Task<std::unique_ptr<AppState>> startUp(StartUpPlaces places,
 
     runInBackground(checkForUpdates(&state->updates()), QStringLiteral("The update check"));
     runInBackground(state->library().refresh(), QStringLiteral("The pack refresh"));
+    qCInfo(startLog).noquote() << "Started with" << packsHere
+                               << "packs on this computer; shipped packs in" << shipped + u','
+                               << "installed packs in" << installed;
     co_return state;
 }
 

@@ -17,16 +17,15 @@ namespace mindwick {
 
 // Where start-up finds and keeps things.
 struct StartUpPlaces {
-    QString dataFolder;      // packaged assets under "assets/"
-    QString executablePath;  // resolved; shipped packs are beside it in "data/packs"
-    QString supportFolder;   // installed packs, preferences and the safe copy
-    QUrl site;               // the product website
+    QString dataFolder;     // packaged assets under "assets/", shipped packs under "packs/"
+    QString supportFolder;  // installed packs, preferences and the safe copy
+    QUrl site;              // the product website
     // Decides the update checker.
     Distribution distribution = Distribution::website;
 };
 
-// The places of the running program: the host's data folder, the resolved executable and the
-// application-support folder (throws when the platform has none).
+// The places of the running program: the host's data folder (else "data" beside the program)
+// and the application-support folder (throws when the platform has none).
 StartUpPlaces currentPlaces(const platform::PlatformServices* services);
 
 // Creates the services in their fixed order (pack library, local store, update checker for the
