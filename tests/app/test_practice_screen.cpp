@@ -3,6 +3,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QTest>
+#include <memory>
 
 #include "app_state.h"
 #include "practice_session.h"
@@ -210,6 +211,56 @@ class TestPracticeScreen : public QObject {
     }
 
     // Keys -----------------------------------------------------------------------------------
+
+    // What a key does to the round itself, with no window: a choice key answers an unanswered
+    // question once, Enter moves on from the feedback; the directions leave keys to the button.
+    void keysOfTheRound_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("used");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("index");
+        QTest::newRow("a digit picks") << "question" << int(Qt::Key_2) << 0 << true << "B" << 0;
+        QTest::newRow("a letter picks") << "question" << int(Qt::Key_C) << 0 << true << "C" << 0;
+        QTest::newRow("past the last choice")
+            << "question" << int(Qt::Key_4) << 0 << false << "" << 0;
+        QTest::newRow("a shortcut")
+            << "question" << int(Qt::Key_A) << int(Qt::ControlModifier) << false << "" << 0;
+        QTest::newRow("Enter before an answer")
+            << "question" << int(Qt::Key_Return) << 0 << false << "" << 0;
+        QTest::newRow("the pick is final")
+            << "feedback" << int(Qt::Key_B) << 0 << false << "A" << 0;
+        QTest::newRow("Enter moves on")
+            << "feedback" << int(Qt::Key_Return) << 0 << true << "" << 1;
+        QTest::newRow("so does the keypad's Enter")
+            << "feedback" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << "" << 1;
+        QTest::newRow("directions: Enter is the button's")
+            << "directions" << int(Qt::Key_Return) << 0 << false << "" << -1;
+        QTest::newRow("directions: no choices yet")
+            << "directions" << int(Qt::Key_1) << 0 << false << "" << -1;
+    }
+    void keysOfTheRound() {
+        QFETCH(QString, page);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, used);
+        QFETCH(QString, chosen);
+        QFETCH(int, index);
+        Household h(true);
+        std::unique_ptr<PracticeSession> session(
+            PracticeStarter().section(h.state, QStringLiteral("verbal_analogies")));
+        QVERIFY(session);
+        if (page != QLatin1String("directions")) {
+            session->next();
+        }
+        if (page == QLatin1String("feedback")) {
+            session->choose(QStringLiteral("A"));
+        }
+        QCOMPARE(session->handleKey(key, modifiers), used);
+        QCOMPARE(session->chosen(), chosen);
+        QCOMPARE(session->index(), index);
+    }
 
     // A whole round by keyboard: Enter on the section, on "Let's start"; each answer by a digit,
     // a letter or Tab to its card; Enter moves on from the feedback; Escape leaves at the end.
