@@ -225,6 +225,113 @@ class TestItemView : public QObject {
         QVERIFY(qAbs(itemScale(width, height, choices, large, stem) - scale) < 1e-9);
     }
 
+    // Keys 1-5 and A-E answer a question; the test screen will reuse the same mapping.
+    void choiceKeys_data() {
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("choice");  // "" for none
+        const QStringList abcd{"A", "B", "C", "D"};
+        QTest::newRow("1 is the first") << abcd << int(Qt::Key_1) << 0 << "A";
+        QTest::newRow("4 is the fourth") << abcd << int(Qt::Key_4) << 0 << "D";
+        QTest::newRow("5 is past the last") << abcd << int(Qt::Key_5) << 0 << "";
+        QTest::newRow("0 picks nothing") << abcd << int(Qt::Key_0) << 0 << "";
+        QTest::newRow("keypad 2") << abcd << int(Qt::Key_2) << int(Qt::KeypadModifier) << "B";
+        QTest::newRow("letter c") << abcd << int(Qt::Key_C) << 0 << "C";
+        QTest::newRow("shift and a letter")
+            << abcd << int(Qt::Key_B) << int(Qt::ShiftModifier) << "B";
+        QTest::newRow("E is past the last") << abcd << int(Qt::Key_E) << 0 << "";
+        QTest::newRow("a letter that names a choice out of order")
+            << QStringList{"C", "A", "B"} << int(Qt::Key_A) << 0 << "A";
+        QTest::newRow("ids that are not letters: by position")
+            << QStringList{"x1", "x2", "x3"} << int(Qt::Key_B) << 0 << "x2";
+        QTest::newRow("control and a letter is a shortcut")
+            << abcd << int(Qt::Key_A) << int(Qt::ControlModifier) << "";
+        QTest::newRow("alt and a digit") << abcd << int(Qt::Key_1) << int(Qt::AltModifier) << "";
+        QTest::newRow("Enter") << abcd << int(Qt::Key_Return) << 0 << "";
+        QTest::newRow("no choices") << QStringList{} << int(Qt::Key_1) << 0 << "";
+    }
+    void choiceKeys() {
+        QFETCH(QStringList, ids);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, choice);
+        QCOMPARE(choiceForKey(ids, key, modifiers).value_or(QString()), choice);
+    }
+
+    void stemSizes_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QSizeF>("size");
+        // Three 120 squares and a wide one (the missing cell as the answer's picture).
+        QTest::newRow("matrix: columns and rows by their largest")
+            << "matrix2x2" << 1.0 << QSizeF(120 + 240 + 24, 240 + 24);
+        QTest::newRow("matrix at half") << "matrix2x2" << 0.5 << QSizeF(192, 132);
+        QTest::newRow("row: frame and gaps scale") << "row" << 0.5 << QSizeF(320, 68);
+        QTest::newRow("steps: the padding does not")
+            << "steps" << 0.5 << QSizeF((600 + 96) * 0.5 + 8, 68);
+        QTest::newRow("image: its picture") << "image" << 2.0 << QSizeF(240, 240);
+        QTest::newRow("none") << "none" << 1.0 << QSizeF();
+    }
+    void stemSizes() {
+        QFETCH(QString, type);
+        QFETCH(double, scale);
+        QFETCH(QSizeF, size);
+        ItemShape shape;
+        shape.stemType = type;
+        shape.cells = {QSizeF(120, 120), QSizeF(120, 120), QSizeF(120, 120), QSizeF(240, 120)};
+        QCOMPARE(shape.stemAt(scale), size);
+    }
+
+    // A question fitted into a space: the largest scale whose layout fits, the cards beside the
+    // stem when that leaves them larger.
+    void fitting_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("scale");  // < 0: shrunk (checked to fit exactly)
+        QTest::addColumn<bool>("beside");
+        // 800 wide, a 40 high header, four picture cards of 120, largest scale 1.
+        QTest::newRow("room enough: nothing changes") << "matrix2x2" << 4 << 900.0 << 1.0 << false;
+        QTest::newRow("a short space: the matrix goes beside its cards")
+            << "matrix2x2" << 4 << 300.0 << -1.0 << true;
+        QTest::newRow("a wide row stays above its cards") << "row" << 5 << 360.0 << -1.0 << false;
+        QTest::newRow("a wide row goes beside its cards when that is larger")
+            << "row" << 5 << 300.0 << -1.0 << true;
+        QTest::newRow("without a stem the cards only shrink")
+            << "none" << 0 << 220.0 << -1.0 << false;
+        QTest::newRow("too short for anything: the least scale, scrolled")
+            << "matrix2x2" << 4 << 60.0 << ItemShape::kLeast << false;
+    }
+    void fitting() {
+        QFETCH(QString, type);
+        QFETCH(int, cells);
+        QFETCH(double, height);
+        QFETCH(double, scale);
+        QFETCH(bool, beside);
+        ItemShape shape;
+        shape.stemType = type;
+        shape.cells.assign(std::size_t(cells), QSizeF(120, 120));
+        shape.cards.assign(4, CardContent{QSizeF(120, 120), true});
+        shape.header = 40;
+        shape.letterRow = 22;
+        const double width = 800;
+        const ItemFit fit = shape.fit(width, height, 1.0);
+        QCOMPARE(fit.beside, beside);
+        if (scale >= 0) {
+            QCOMPARE(fit.scale, scale);
+            return;
+        }
+        // Shrunk just enough: it fits, and a little larger would not.
+        QVERIFY(fit.scale < 1.0);
+        QVERIFY(shape.heightAt(fit.scale, fit.beside, width) <= height);
+        QVERIFY(shape.heightAt(fit.scale + 0.01, fit.beside, width) > height);
+        // The other arrangement would leave the pictures smaller.
+        for (double s = fit.scale + 0.01; s <= 1.0 && type != QLatin1String("none"); s += 0.01) {
+            QVERIFY(shape.heightAt(s, !fit.beside, width) > height);
+        }
+    }
+
     void photoReadiness_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<bool>("ready");
@@ -436,6 +543,79 @@ class TestItemView : public QObject {
         QTRY_VERIFY(visible(harness, QStringLiteral("choice-A")));
         QTRY_VERIFY(qAbs(harness.find(QStringLiteral("item-view"))->property("factor").toDouble() -
                          368.0 / 528.0) < 1e-6);
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
+    // On a small window the feedback leaves the answer in sight: the question, its stem and
+    // the chosen and right cards lie inside the window and above the panel, which takes at
+    // most 45 % of the window's height.
+    void theFeedbackLeavesTheAnswerInSight_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("stem");  // its key; "" for none
+        QTest::addColumn<bool>("reader");
+        QTest::addColumn<QSize>("window");
+        const QStringList stems{"stem-matrix2x2", "stem-row", "stem-steps", "stem-image", "", ""};
+        for (qsizetype i = 0; i < kLayoutSections.size(); ++i) {
+            for (const bool reader : {false, true}) {
+                QTest::addRow("%s, %s", qPrintable(kLayoutSections[i]), reader ? "reader" : "young")
+                    << kLayoutSections[i] << stems[i] << reader << QSize(800, 600);
+            }
+        }
+        QTest::newRow("matrix, young, 1024 x 640")
+            << kLayoutSections[0] << stems[0] << false << QSize(1024, 640);
+        QTest::newRow("steps, reader, 1280 x 720")
+            << kLayoutSections[2] << stems[2] << true << QSize(1280, 720);
+    }
+    void theFeedbackLeavesTheAnswerInSight() {
+        QFETCH(QString, section);
+        QFETCH(QString, stem);
+        QFETCH(bool, reader);
+        QFETCH(QSize, window);
+        Household h(reader);
+        ScreenHarness harness;
+        QVERIFY(openSection(harness, h.state, section));
+        harness.window()->resize(window);
+        QTRY_VERIFY(visible(harness, QStringLiteral("choice-B")));
+        QVERIFY(harness.click(QStringLiteral("choice-B")));
+        QQuickItem* panel = nullptr;
+        QTRY_VERIFY((panel = harness.find(QStringLiteral("fb-") + section + QStringLiteral("-1"))));
+        QTRY_COMPARE(panel->property("shift").toDouble(), 0.0);  // slid into place
+        QTest::qWait(50);
+        QVERIFY2(panel->height() <= 0.45 * window.height(),
+                 qPrintable(QString::number(panel->height())));
+
+        QQuickItem* view = harness.find(QStringLiteral("item-view"));
+        QVERIFY(view);
+        // What the view shows: its own box (it clips), which ends where the panel begins.
+        const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+        const QRectF panelBox =
+            panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        QVERIFY(shown.bottom() <= panelBox.top() + 0.5);
+        QVERIFY(QRectF(QPointF(0, 0), QSizeF(window)).contains(shown));
+
+        QStringList keys{QStringLiteral("choice-A"), QStringLiteral("choice-B")};
+        keys.append(visible(harness, QStringLiteral("question-text"))
+                        ? QStringLiteral("question-text")
+                        : QStringLiteral("listen-prompt"));
+        if (!stem.isEmpty()) {
+            keys.append(stem);
+        }
+        for (const QString& key : keys) {
+            QQuickItem* item = harness.find(key);
+            QVERIFY2(item && item->isVisible(), qPrintable(key));
+            const QRectF box =
+                item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(box.top() >= -0.5 && box.bottom() <= view->height() + 0.5 &&
+                         box.left() >= -0.5 && box.right() <= view->width() + 0.5,
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in a view %6x%7")
+                                    .arg(key)
+                                    .arg(box.x())
+                                    .arg(box.y())
+                                    .arg(box.width())
+                                    .arg(box.height())
+                                    .arg(view->width())
+                                    .arg(view->height())));
+        }
         QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 

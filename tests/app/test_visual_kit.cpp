@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 #include "depth.h"
 #include "distribution.h"
@@ -592,6 +593,86 @@ class TestVisualKit : public QObject {
         QCOMPARE(background->property("look").toMap().value("contentShift").toInt(), 3);
         QTest::mouseRelease(harness.window(), Qt::LeftButton, {}, centre);
         QTRY_COMPARE(background->property("look").toMap().value("edgeOffset").toInt(), 4);
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
+    // Tab shows a ring around every kind of control, in every palette and at night; its amber
+    // band or its ink line stands out from the page by at least 3 to 1.
+    void theFocusRingShowsInEveryTheme_data() {
+        QTest::addColumn<QString>("palette");
+        QTest::addColumn<QString>("appearance");
+        for (const char* palette : {"forest", "sunrise", "ocean", "berry"}) {
+            QTest::addRow("%s", palette) << palette << "light";
+        }
+        QTest::newRow("night") << "forest"
+                               << "dark";
+    }
+    void theFocusRingShowsInEveryTheme() {
+        QFETCH(QString, palette);
+        QFETCH(QString, appearance);
+        testing::ScreenHarness harness;
+        QVERIFY(harness.load(
+            "import QtQuick\nimport Mindwick\nRectangle {\n"
+            "  objectName: 'page'; color: Theme.background\n"
+            "  Component.onCompleted: { Theme.palette = '" +
+            palette.toUtf8() + "'; Theme.appearance = '" + appearance.toUtf8() +
+            "' }\n"
+            "  Row { x: 40; y: 40; spacing: 40\n"
+            "    BrandButton { objectName: 'filled'; text: 'Go' }\n"
+            "    BrandButton { objectName: 'outlined'; kind: 'outlined'; text: 'Later' }\n"
+            "    BrandButton { objectName: 'icon'; kind: 'text'; iconName: 'arrow_back'; tip: "
+            "'Back' }\n"
+            "    PressKey { objectName: 'key'; text: 'Next'; width: 140; height: 60; face: "
+            "Theme.colors.primary }\n"
+            "    SaveButton { objectName: 'save' }\n"
+            "    ListenButton { objectName: 'listen'; text: 'Hello'; label: 'Listen' } } }\n"));
+        QQuickItem* page = harness.find(QStringLiteral("page"));
+        const QColor background =
+            appearance == u"dark" ? QColor(0x0E1828) : infoOf(*paletteNamed(palette)).background;
+        QTRY_COMPARE(page->property("color").value<QColor>(), background);
+
+        const auto luminance = [](QColor c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                   0.0722 * channel(c.blueF());
+        };
+        const auto contrast = [&](QColor a, QColor b) {
+            const double la = luminance(a);
+            const double lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        const auto ringOf = [&](QQuickItem* control) -> QQuickItem* {
+            QList<QQuickItem*> queue{control};
+            while (!queue.isEmpty()) {
+                QQuickItem* item = queue.takeFirst();
+                if (item->objectName() == u"focus-ring") {
+                    return item->parentItem();
+                }
+                queue.append(item->childItems());
+            }
+            return nullptr;
+        };
+        for (const char* key : {"filled", "outlined", "icon", "key", "save", "listen"}) {
+            QQuickItem* control = harness.find(QString::fromLatin1(key));
+            QVERIFY(control);
+            QQuickItem* ring = ringOf(control);
+            QVERIFY2(ring, key);
+            QVERIFY2(!ring->isVisible(), key);  // no ring before the keyboard reaches it
+            QTest::keyClick(harness.window(), Qt::Key_Tab);
+            QTRY_COMPARE(harness.window()->activeFocusItem(), control);
+            QTRY_VERIFY2(ring->isVisible(), key);
+            // Down through the ring at the middle of its top edge: the ink line, then the band.
+            const QImage shot = harness.window()->grabWindow();
+            const QPointF top = ring->mapToScene(QPointF(ring->width() / 2, 0));
+            double best = 0;
+            for (int dy = 0; dy < 5; ++dy) {
+                best = std::max(
+                    best, contrast(shot.pixelColor(top.toPoint() + QPoint(0, dy)), background));
+            }
+            QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("%1: %2").arg(key).arg(best)));
+        }
         QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 

@@ -20,8 +20,35 @@ Rectangle {
         practice = session
     }
     readonly property var child: appState ? appState.child : ({})
+    readonly property bool covered: practice !== null
 
+    // Focus starts on the first section (or the one a round was opened from); the other
+    // controls follow with Tab.
+    function placeFocus() {
+        if (covered)
+            return
+        let first = null
+        for (let i = 0; i < sectionButtons.count; ++i) {
+            const button = sectionButtons.itemAt(i)
+            if (!button || !button.enabled)
+                continue
+            if (button.modelData.key === practiceSection) {
+                first = button
+                break
+            }
+            if (!first)
+                first = button
+        }
+        (first ? first : switchChild).forceActiveFocus(Qt.TabFocusReason)
+    }
+    Component.onCompleted: Qt.callLater(placeFocus)
+    onCoveredChanged: if (!covered) Qt.callLater(placeFocus)
+
+    // The home page itself; while a practice round covers it, it is hidden, so it takes no
+    // input, leaves the accessibility tree and draws nothing.
     Column {
+        visible: !home.covered
+        enabled: !home.covered
         anchors.centerIn: parent
         spacing: 20
         Row {
@@ -35,6 +62,8 @@ Rectangle {
             Text {
                 objectName: "home-greeting"
                 anchors.verticalCenter: parent.verticalCenter
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 text: "Hi, " + (home.child.nickname || "") + "!"
                 color: Theme.ink
                 font: Theme.font("headlineMedium")
@@ -45,6 +74,8 @@ Rectangle {
             visible: home.appState !== null && !home.appState.hasPack
             anchors.horizontalCenter: parent.horizontalCenter
             text: "This practice set isn't on this computer yet."
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: Theme.colors.onSurfaceVariant
             font: Theme.font("bodyLarge")
         }
@@ -53,7 +84,9 @@ Rectangle {
             columns: 3
             spacing: 16
             Repeater {
-                model: home.appState ? home.appState.sections : []
+                id: sectionButtons
+                // Not rebuilt for every answer while a round covers the page.
+                model: home.appState && !home.covered ? home.appState.sections : []
                 delegate: BrandButton {
                     required property var modelData
                     required property int index
@@ -86,6 +119,7 @@ Rectangle {
             }
         }
         BrandButton {
+            id: switchChild
             objectName: "switch-child"
             anchors.horizontalCenter: parent.horizontalCenter
             kind: "outlined"

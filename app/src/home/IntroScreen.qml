@@ -17,6 +17,8 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Welcome to Mindwick"
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             color: Theme.ink
             font: Theme.font("headlineMedium")
         }
@@ -25,6 +27,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Get started"
             onClicked: AppScope.state.markIntroSeen()
+            Component.onCompleted: forceActiveFocus(Qt.TabFocusReason)
         }
     }
 }

@@ -16,6 +16,8 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Who's practicing?"
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             color: Theme.ink
             font: Theme.font("headlineMedium")
         }
@@ -23,6 +25,8 @@ Rectangle {
             visible: AppScope.state && AppScope.state.children.length === 0
             anchors.horizontalCenter: parent.horizontalCenter
             text: "A grown-up sets up a profile for each child."
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: Theme.colors.onSurfaceVariant
             font: Theme.font("bodyLarge")
         }
@@ -33,10 +37,13 @@ Rectangle {
                 model: AppScope.state ? AppScope.state.children : []
                 delegate: BrandButton {
                     required property var modelData
+                    required property int index
                     objectName: "profile-" + modelData.id
                     kind: "elevated"
                     text: modelData.nickname
                     onClicked: AppScope.state.chooseChild(modelData.id)
+                    // Focus starts on the first child.
+                    Component.onCompleted: if (index === 0) forceActiveFocus(Qt.TabFocusReason)
                 }
             }
         }

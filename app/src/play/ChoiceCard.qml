@@ -10,6 +10,7 @@ PressKey {
     // {name, source, photo, width, height}, or null for a text answer.
     property var picture: null
     property real factor: 1
+    property real decodeFactor: factor
     property bool photos: false
     property bool blackAndWhite: false
     // "none", "picked", "right" or "wrong"
@@ -45,6 +46,7 @@ PressKey {
             anchors.centerIn: parent
             spacing: 4
             Loader {
+                id: contentLoader
                 anchors.horizontalCenter: parent.horizontalCenter
                 sourceComponent: card.picture ? pictureContent : textContent
             }
@@ -58,6 +60,7 @@ PressKey {
                     font.weight: Font.Black
                     font.pixelSize: 16
                     color: "#1D2B24"
+                    Accessible.ignored: true
                 }
                 Image {
                     visible: card.markIcon !== ""
@@ -72,6 +75,11 @@ PressKey {
         }
     }
 
+    // A text answer's natural size (its box grows to at least 120 times the scale).
+    readonly property size textSize: !picture && contentLoader.item
+                                     ? Qt.size(contentLoader.item.implicitWidth, contentLoader.item.implicitHeight)
+                                     : Qt.size(0, 0)
+
     Component {
         id: textContent
         Text {
@@ -84,6 +92,7 @@ PressKey {
             text: card.choiceText
             color: "#1D2B24"
             font: Theme.font("titleLarge")
+            Accessible.ignored: true
         }
     }
     Component {
@@ -91,6 +100,7 @@ PressKey {
         PackPicture {
             entry: card.picture
             factor: card.factor
+            decodeFactor: card.decodeFactor
             photos: card.photos
             blackAndWhite: card.blackAndWhite
         }

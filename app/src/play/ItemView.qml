@@ -19,6 +19,10 @@ Flickable {
     // The height the scale is worked out for: the view's own, unless a panel that comes and
     // goes below it (the practice feedback) should not make the pictures jump.
     property real sizingHeight: height
+    // Fit the whole question into the view's own height: smaller pictures, and the cards beside
+    // the stem when that leaves them larger (while a panel below takes part of the space). The
+    // pictures keep the size they were decoded at and are only drawn smaller.
+    property bool fitted: false
     signal pick(string choiceId)
 
     readonly property ItemFace face: ItemFace {
@@ -29,10 +33,36 @@ Flickable {
     readonly property bool revealed: picked !== "" && reveal
     readonly property real windowSide: Math.min(Window.width, Window.height)
     // 0 until the view has its size, so no picture is drawn at a size it will not keep.
-    readonly property real factor: width > 0 && sizingHeight > 0
-                                  ? face.scaleFor(width, sizingHeight, windowSide,
-                                                  Math.max(1, face.choices.length), face.stemWidth)
-                                  : 0
+    readonly property real baseFactor: width > 0 && sizingHeight > 0
+                                      ? face.scaleFor(width, sizingHeight, windowSide,
+                                                      Math.max(1, face.choices.length), face.stemWidth)
+                                      : 0
+    // Each text choice's size, for fitting.
+    readonly property var textSizes: {
+        const sizes = []
+        for (let i = 0; i < cardRepeater.count; ++i) {
+            const card = cardRepeater.itemAt(i)
+            sizes.push(card ? card.textSize : Qt.size(0, 0))
+        }
+        return sizes
+    }
+    readonly property var fit: fitted && baseFactor > 0 && height > 0
+                               ? face.fit(width, height, baseFactor, header.height,
+                                          Math.max(20, letterLine.implicitHeight), textSizes, revealed)
+                               : null
+    readonly property real factor: fit ? fit.scale : baseFactor
+    readonly property bool beside: fit ? fit.beside : false
+
+    Text {
+        // A card's letter line, measured.
+        id: letterLine
+        visible: false
+        text: "A"
+        Accessible.ignored: true
+        font.family: Theme.nunito
+        font.weight: Font.Black
+        font.pixelSize: 16
+    }
 
     objectName: "item-view"
     clip: true
@@ -134,87 +164,113 @@ Flickable {
 
         Item { width: 1; height: 16 }
 
-        // The stem.
+        // The stem with the choices under it, or beside it when the view fits a question into
+        // a short space.
         Item {
-            visible: view.face.stemType !== "none"
+            id: stage
+            readonly property bool hasStem: view.face.stemType !== "none"
+            readonly property real gap: view.beside ? 24 : hasStem ? 40 : 20
+            readonly property real stemWidth: hasStem ? stemLoader.width : 0
+            readonly property real stemHeight: hasStem ? stemLoader.height : 0
+            // Beside: the stem and the cards as one centred group.
+            readonly property real groupX: (width - stemWidth - gap - cards.width) / 2
             width: parent.width
-            height: visible ? stemLoader.height : 0
+            height: view.beside ? Math.max(stemHeight, cards.height)
+                                : (hasStem ? stemHeight : 0) + gap + cards.height
+
             Loader {
                 id: stemLoader
                 objectName: "stem-" + view.face.stemType
-                anchors.horizontalCenter: parent.horizontalCenter
+                visible: stage.hasStem
+                x: view.beside ? stage.groupX : (stage.width - width) / 2
+                y: view.beside ? (stage.height - height) / 2 : 0
                 sourceComponent: view.face.stemType === "image" ? imageStem
                                : view.face.stemType === "steps" ? stepsStem
                                : view.face.stemType === "matrix2x2" || view.face.stemType === "row"
                                  ? framedStem : null
             }
-        }
 
-        Item { width: 1; height: view.face.stemType === "none" ? 20 : 40 }
-
-        // The choices, in centred lines.
-        Item {
-            id: cards
-            width: parent.width
-            height: 0
-            Repeater {
-                id: cardRepeater
-                model: view.face.choices
-                ChoiceCard {
-                    required property var modelData
-                    choiceId: modelData.id
-                    choiceText: modelData.text
-                    picture: modelData.picture ? modelData.picture : null
-                    factor: view.factor
-                    photos: view.face.photos
-                    blackAndWhite: view.face.blackAndWhite
-                    mark: view.face.valid ? view.face.markOf(modelData.id, view.picked, view.reveal) : "none"
-                    // The first pick is final once the answer is revealed: the card stays raised
-                    // on its coloured edge but no longer sinks or answers.
-                    pressable: !view.readOnly && !view.revealed
-                    onImplicitWidthChanged: cards.relayout()
-                    onImplicitHeightChanged: cards.relayout()
-                    onClicked: if (pressable) view.pick(modelData.id)
+            // The choices, in centred lines.
+            Item {
+                id: cards
+                // The width the lines wrap in; beside the stem the cards take only what their
+                // widest line needs.
+                readonly property real room: view.beside ? stage.width - stage.stemWidth - stage.gap
+                                                         : stage.width
+                property real usedWidth: 0
+                x: view.beside ? stage.groupX + stage.stemWidth + stage.gap : 0
+                y: view.beside ? (stage.height - height) / 2 : stage.height - height
+                width: view.beside ? usedWidth : stage.width
+                height: 0
+                Repeater {
+                    id: cardRepeater
+                    model: view.face.choices
+                    ChoiceCard {
+                        required property var modelData
+                        choiceId: modelData.id
+                        choiceText: modelData.text
+                        picture: modelData.picture ? modelData.picture : null
+                        factor: view.factor
+                        decodeFactor: view.baseFactor
+                        photos: view.face.photos
+                        blackAndWhite: view.face.blackAndWhite
+                        mark: view.face.valid ? view.face.markOf(modelData.id, view.picked, view.reveal) : "none"
+                        // The first pick is final once the answer is revealed: the card stays raised
+                        // on its coloured edge but no longer sinks or answers.
+                        pressable: !view.readOnly && !view.revealed
+                        onImplicitWidthChanged: cards.relayout()
+                        onImplicitHeightChanged: cards.relayout()
+                        onClicked: if (pressable) view.pick(modelData.id)
+                    }
+                    onItemAdded: cards.relayout()
                 }
-                onItemAdded: cards.relayout()
-            }
-            onWidthChanged: relayout()
+                onRoomChanged: relayout()
 
-            function relayout() {
-                const gap = 12
-                const lines = []
-                let line = []
-                let lineWidth = 0
-                for (let i = 0; i < cardRepeater.count; ++i) {
-                    const card = cardRepeater.itemAt(i)
-                    if (!card)
-                        return
-                    const w = card.implicitWidth
-                    if (line.length > 0 && lineWidth + gap + w > width) {
+                function relayout() {
+                    const gap = 12
+                    const lines = []
+                    let line = []
+                    let lineWidth = 0
+                    for (let i = 0; i < cardRepeater.count; ++i) {
+                        const card = cardRepeater.itemAt(i)
+                        if (!card)
+                            return
+                        const w = card.implicitWidth
+                        if (line.length > 0 && lineWidth + gap + w > room) {
+                            lines.push({ cards: line, width: lineWidth })
+                            line = []
+                            lineWidth = 0
+                        }
+                        lineWidth += (line.length > 0 ? gap : 0) + w
+                        line.push(card)
+                    }
+                    if (line.length > 0)
                         lines.push({ cards: line, width: lineWidth })
-                        line = []
-                        lineWidth = 0
+                    let widest = 0
+                    for (const l of lines)
+                        widest = Math.max(widest, l.width)
+                    usedWidth = widest
+                    const span = view.beside ? widest : room
+                    let y = 0
+                    for (const l of lines) {
+                        let x = (span - l.width) / 2
+                        let tallest = 0
+                        for (const card of l.cards) {
+                            card.x = x
+                            card.y = y
+                            card.width = card.implicitWidth
+                            card.height = card.implicitHeight
+                            x += card.implicitWidth + gap
+                            tallest = Math.max(tallest, card.implicitHeight)
+                        }
+                        y += tallest + gap
                     }
-                    lineWidth += (line.length > 0 ? gap : 0) + w
-                    line.push(card)
+                    height = Math.max(0, y - gap)
                 }
-                if (line.length > 0)
-                    lines.push({ cards: line, width: lineWidth })
-                let y = 0
-                for (const l of lines) {
-                    let x = (width - l.width) / 2
-                    let tallest = 0
-                    for (const card of l.cards) {
-                        card.x = x
-                        card.y = y
-                        card.width = card.implicitWidth
-                        card.height = card.implicitHeight
-                        x += card.implicitWidth + gap
-                        tallest = Math.max(tallest, card.implicitHeight)
-                    }
-                    y += tallest + gap
-                }
-                height = Math.max(0, y - gap)
+            }
+            Connections {
+                target: view
+                function onBesideChanged() { cards.relayout() }
             }
         }
     }
@@ -233,6 +289,7 @@ Flickable {
             visible: !!cell.shown
             entry: cell.shown ? cell.shown : null
             factor: view.factor
+            decodeFactor: view.baseFactor
             photos: view.face.photos
             blackAndWhite: view.face.blackAndWhite
             property real angle: cell.missing && !Theme.calm ? 90 : 0

@@ -22,8 +22,30 @@ Item {
     height: size
     Accessible.role: Accessible.Button
     Accessible.name: label
+    Accessible.focusable: true
+    Accessible.onPressAction: toggle()
     ToolTip.visible: tapArea.containsMouse
     ToolTip.text: label
+    // Reached with Tab like every button; a tap gives it no focus, so focus here always came
+    // from the keyboard (or a screen handing it on) and the ring shows.
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                toggle()
+        }
+    }
+
+    // Reads the text, or stops reading it.
+    function toggle() {
+        if (!AppScope.state)
+            return
+        if (button.talking)
+            AppScope.state.stopVoice()
+        else
+            AppScope.state.say(button.text)
+    }
 
     NumberAnimation {
         id: talkLoop
@@ -131,12 +153,17 @@ Item {
         onClicked: function (mouse) {
             const dx = mouse.x - reach
             const dy = mouse.y - reach
-            if (dx * dx + dy * dy > reach * reach || !AppScope.state)
-                return
-            if (button.talking)
-                AppScope.state.stopVoice()
-            else
-                AppScope.state.say(button.text)
+            if (dx * dx + dy * dy <= reach * reach)
+                button.toggle()
+        }
+    }
+
+    Item {
+        width: button.size
+        height: button.size
+        FocusRing {
+            shown: button.activeFocus
+            radius: button.size / 2
         }
     }
 }

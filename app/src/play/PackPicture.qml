@@ -10,6 +10,9 @@ Image {
     // {name, source, photo, width, height}
     property var entry: null
     property real factor: 1
+    // The scale the picture is decoded at; a larger one than `factor` keeps the decoded picture
+    // when the view only draws it smaller for a while.
+    property real decodeFactor: factor
     property bool photos: false
     property bool blackAndWhite: false
 
@@ -22,10 +25,10 @@ Image {
     // The size to draw at is part of the address (in device pixels), so a picture is decoded
     // once for its final size, not again as each side settles.
     readonly property real pixelRatio: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
-    source: entry && factor > 0
+    source: entry && decodeFactor > 0
             ? (asPhoto ? entry.photo : entry.source)
-              + "w=" + Math.max(1, Math.round(entry.width * factor * pixelRatio))
-              + "&h=" + Math.max(1, Math.round(entry.height * factor * pixelRatio))
+              + "w=" + Math.max(1, Math.round(entry.width * decodeFactor * pixelRatio))
+              + "&h=" + Math.max(1, Math.round(entry.height * decodeFactor * pixelRatio))
             : ""
     Accessible.ignored: true
 }

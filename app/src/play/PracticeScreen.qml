@@ -15,6 +15,39 @@ Rectangle {
     color: Theme.background
     readonly property string phase: session ? session.phase : "empty"
     readonly property bool young: session ? session.young : false
+    // A short window: the feedback panel tightens its spacing.
+    readonly property bool compact: height < 700
+
+    // Keys: Escape leaves as the back button does; on a question the digits and letters pick a
+    // choice, and Enter moves on from the feedback (the session decides). Keys the focused
+    // control uses itself (Space, Enter on a button) never get here.
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape) {
+            event.accepted = true
+            screen.closed()
+        } else if (!event.isAutoRepeat && screen.session
+                   && screen.session.handleKey(event.key, event.modifiers)) {
+            event.accepted = true
+        }
+    }
+
+    // Focus goes where the page is used from: "Let's start", the question itself (so the
+    // choice keys work at once and the next Tab reaches the first card), the feedback's next
+    // key, the end's first button.
+    function placeFocus() {
+        if (phase === "question" && session.answered && feedbackLoader.item)
+            feedbackLoader.item.takeFocus()
+        else if (phase === "question")
+            question.forceActiveFocus()
+        else if (phase === "empty")
+            emptyBack.forceActiveFocus(Qt.TabFocusReason)
+        // The directions and the end page take focus as they are built.
+    }
+    Connections {
+        target: screen.session
+        function onChanged() { Qt.callLater(screen.placeFocus) }
+    }
+    Component.onCompleted: Qt.callLater(placeFocus)
 
     // The app bar.
     Item {
@@ -29,6 +62,7 @@ Rectangle {
             kind: "text"
             iconName: "arrow_back"
             text: ""
+            tip: "Back"
             implicitWidth: 56
             onClicked: screen.closed()
         }
@@ -39,6 +73,8 @@ Rectangle {
             text: screen.session ? screen.session.title : ""
             color: Theme.colors.onSurface
             font: Theme.font("titleLarge")
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         Row {
             anchors.right: parent.right
@@ -52,9 +88,8 @@ Rectangle {
                 kind: "text"
                 iconName: "lightbulb"
                 text: ""
+                tip: "Need a hint?"
                 implicitWidth: 52
-                ToolTip.text: "Need a hint?"
-                ToolTip.visible: hovered
                 onClicked: hintSheet.open()
             }
             SaveButton {
@@ -64,6 +99,8 @@ Rectangle {
             Text {
                 objectName: "position"
                 anchors.verticalCenter: parent.verticalCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: screen.session ? (screen.session.index + 1) + " of " + screen.session.size : ""
                 color: Theme.colors.onSurface
                 font: Theme.font("titleMedium")
@@ -79,10 +116,13 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "There are no questions here yet."
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: Theme.colors.onSurface
             font: Theme.font("titleLarge")
         }
         BrandButton {
+            id: emptyBack
             objectName: "back-to-sections"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Back to sections"
@@ -113,6 +153,8 @@ Rectangle {
                     color: Theme.ink
                     font: Theme.font("headlineSmall")
                     wrapMode: Text.Wrap
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 RaisedPanel {
                     width: parent.width
@@ -140,6 +182,7 @@ Rectangle {
                     iconName: "play_arrow"
                     text: "Let's start"
                     onClicked: screen.session.next()
+                    Component.onCompleted: forceActiveFocus(Qt.TabFocusReason)
                 }
             }
         }
@@ -194,9 +237,11 @@ Rectangle {
             id: itemView
             anchors.top: beads.bottom
             anchors.topMargin: 8
-            // Above the feedback once it shows; the pictures keep the scale of the whole space.
+            // Above the feedback once it shows, the question fitted into what the feedback
+            // leaves; until then the pictures take the scale of the whole space.
             anchors.bottom: feedbackLoader.item ? feedbackLoader.top : parent.bottom
             sizingHeight: question.height - beads.height - 8
+            fitted: feedbackLoader.item !== null
             width: parent.width
             packKey: screen.session ? screen.session.packKey : ""
             itemId: screen.phase === "question" && screen.session ? screen.session.itemId : ""
@@ -286,8 +331,9 @@ Rectangle {
             readonly property string explanation: screen.session.explanation
             readonly property string phrase: correct ? "That's right!" : "Good try! Let's see why."
             objectName: feedback.rehearsal ? "" : "fb-" + screen.session.itemId
+            readonly property real pad: screen.compact ? 16 : 24
             width: parent ? parent.width : 0
-            height: feedbackColumn.implicitHeight + 48
+            height: feedbackColumn.implicitHeight + 2 * pad
             radius: 28
             color: correct ? (Theme.dark ? "#1E4D34" : "#E3F4E6")
                          : (Theme.dark ? "#4A3520" : "#FCEFD9")
@@ -313,15 +359,21 @@ Rectangle {
                                                         feedback.correct ? "" : feedback.explanation)
                 }
             }
+            function takeFocus() {
+                nextKey.forceActiveFocus(Qt.TabFocusReason)
+            }
             Column {
                 id: feedbackColumn
-                x: 24
-                y: 24
-                width: parent.width - 48
-                spacing: 12
+                x: feedback.pad
+                y: feedback.pad
+                width: parent.width - 2 * feedback.pad
+                spacing: screen.compact ? 8 : 12
                 Flickable {
+                    // The whole panel takes at most 45 % of the window's height; what does not
+                    // fit scrolls.
                     width: parent.width
-                    height: Math.min(contentHeight, 0.45 * screen.height)
+                    height: Math.max(0, Math.min(contentHeight, 0.45 * screen.height - 2 * feedback.pad
+                                                                - parent.spacing - nextKey.height))
                     contentHeight: feedbackContent.implicitHeight
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
@@ -352,6 +404,8 @@ Rectangle {
                             Text {
                                 objectName: feedback.rehearsal ? "" : "feedback-title"
                                 anchors.verticalCenter: parent.verticalCenter
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 text: screen.session.feedbackTitle
                                 color: Theme.colors.onSurface
                                 font: Theme.font(screen.young ? "headlineSmall" : "titleLarge")
@@ -378,11 +432,12 @@ Rectangle {
                 PressKey {
                     id: nextKey
                     objectName: feedback.rehearsal ? "" : "next"
+                    focusPolicy: feedback.rehearsal ? Qt.NoFocus : Qt.StrongFocus
                     width: parent.width
                     face: Theme.colors.primary
                     radius: 18
                     depth: 6
-                    keyPadding: screen.young ? 16 : 12
+                    keyPadding: screen.young && !screen.compact ? 16 : 12
                     text: screen.session.last ? "See my score" : "Next"
                     onClicked: screen.session.next()
                     Item {
@@ -406,6 +461,7 @@ Rectangle {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: nextKey.text
+                                Accessible.ignored: true
                                 color: Theme.colors.onPrimary
                                 font: Theme.font("labelLarge", screen.young ? 22 : 17)
                             }
@@ -425,6 +481,8 @@ Rectangle {
         sourceComponent: Flickable {
             contentHeight: endColumn.implicitHeight + 48
             clip: true
+            Component.onCompleted: (endNextRound.visible ? endNextRound
+                                    : endReview.visible ? endReview : endBack).forceActiveFocus(Qt.TabFocusReason)
             Column {
                 id: endColumn
                 // Speech, once, after the end page's first frame, for children who do not read yet.
@@ -444,6 +502,8 @@ Rectangle {
                 spacing: 16
                 HeroCard {
                     width: parent.width
+                    // A frame, not a part: its texts are read on their own.
+                    Accessible.ignored: true
                     Column {
                         width: parent.width
                         spacing: 12
@@ -471,6 +531,8 @@ Rectangle {
                             wrapMode: Text.Wrap
                             text: screen.session && screen.session.low ? "Good try! Let's do some more."
                                                                        : "Great work! Look at all your stars."
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             color: "#FBF8F2"
                             font: Theme.font("titleLarge")
                         }
@@ -480,6 +542,8 @@ Rectangle {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             text: screen.session ? screen.session.scoreLine : ""
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             color: "#FBF8F2"
                             font: Theme.font("titleLarge")
                         }
@@ -489,6 +553,8 @@ Rectangle {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             text: screen.session ? screen.session.percent + "%" : ""
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             color: "#F2A33A"
                             font: Theme.font("displayMedium")
                         }
@@ -498,6 +564,8 @@ Rectangle {
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
                             text: screen.session ? screen.session.endMessage : ""
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             color: "#BFE3D6"
                             font: Theme.font("bodyLarge")
                         }
@@ -507,6 +575,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 12
                     BrandButton {
+                        id: endNextRound
                         objectName: "next-round"
                         visible: screen.session !== null && !screen.session.listRound
                         iconName: "replay"
@@ -514,6 +583,7 @@ Rectangle {
                         onClicked: screen.replaced("next-round")
                     }
                     BrandButton {
+                        id: endReview
                         objectName: "review-mistakes"
                         visible: screen.session !== null && screen.phase === "end" && screen.session.mistakes > 0
                         kind: "elevated"
@@ -521,6 +591,7 @@ Rectangle {
                         onClicked: screen.replaced("review-mistakes")
                     }
                     BrandButton {
+                        id: endBack
                         objectName: "back-to-sections-end"
                         kind: screen.session !== null && screen.session.listRound
                               && !(screen.session.mistakes > 0) ? "filled" : "outlined"
@@ -546,7 +617,8 @@ Rectangle {
                         BrandButton {
                             objectName: "round-report-toggle"
                             kind: "text"
-                            text: (report.open ? "\u25BE " : "\u25B8 ") + "Round report (for grown-ups)"
+                            mark: report.open ? "\u25BE" : "\u25B8"
+                            text: "Round report (for grown-ups)"
                             onClicked: report.open = !report.open
                         }
                         ScoreSummary {
@@ -609,11 +681,16 @@ Rectangle {
         width: parent ? parent.width : 0
         padding: 24
         modal: true
+        // Escape closes the sheet; focus starts on its listen button and goes back to the
+        // question when the sheet closes.
+        focus: true
         onClosed: {
             if (AppScope.state)
                 AppScope.state.stopVoice()
+            Qt.callLater(screen.placeFocus)
         }
         onOpened: {
+            hintListen.forceActiveFocus(Qt.TabFocusReason)
             if (AppScope.state && screen.session)
                 AppScope.state.autoSayLater(screen.session.hint)
         }
@@ -624,12 +701,15 @@ Rectangle {
         contentItem: Column {
             spacing: 12
             ListenButton {
+                id: hintListen
                 text: screen.session ? screen.session.hint : ""
                 label: "Listen to the hint"
             }
             Text {
                 objectName: "hint-text"
                 width: hintSheet.width - 48
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 wrapMode: Text.Wrap
                 text: screen.session ? screen.session.hint : ""
                 color: Theme.colors.onSurface

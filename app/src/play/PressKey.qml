@@ -35,6 +35,15 @@ T.AbstractButton {
     implicitWidth: (shown ? shown.implicitWidth : 0) + leftPadding + rightPadding
     implicitHeight: (shown ? shown.implicitHeight : 0) + topPadding + bottomPadding
     hoverEnabled: true
+    Accessible.name: text
+    // Enter and Return act as Space does.
+    Keys.onReturnPressed: (event) => key.pressedByKey(event)
+    Keys.onEnterPressed: (event) => key.pressedByKey(event)
+    function pressedByKey(event) {
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            key.clicked()
+    }
 
     background: Item {
         readonly property real faceHeight: key.height - key.effectiveDepth
@@ -81,6 +90,10 @@ T.AbstractButton {
                     NumberAnimation { duration: 150 }
                 }
             }
+        }
+        FocusRing {
+            shown: key.visualFocus
+            radius: key.radius
         }
     }
 

@@ -16,6 +16,9 @@ Item {
 
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
+    // Screen readers get the plain words, not the highlighting's markup.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 
     Text {
         id: label
@@ -28,5 +31,6 @@ Item {
                                               Theme.colors.onPrimaryContainer,
                                               Theme.colors.primaryContainer)
                            : root.text
+        Accessible.ignored: true
     }
 }

@@ -23,6 +23,19 @@ ToolButton {
     icon.height: 30
     icon.color: "transparent"
     display: AbstractButton.IconOnly
+    // Enter and Return act as Space does.
+    Keys.onReturnPressed: (event) => button.pressedByKey(event)
+    Keys.onEnterPressed: (event) => button.pressedByKey(event)
+    function pressedByKey(event) {
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            button.clicked()
+    }
+
+    FocusRing {
+        shown: button.visualFocus
+        radius: width / 2
+    }
 
     Component.onCompleted: refresh()
     onItemIdChanged: refresh()

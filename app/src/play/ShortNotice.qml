@@ -23,6 +23,8 @@ Popup {
         id: label
         objectName: "short-notice-text"
         text: notice.text
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         color: Theme.dark ? "#1D2B24" : "#FBF8F2"

@@ -7,6 +7,7 @@
 #include <QSvgRenderer>
 #include <QUrlQuery>
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "json_read.h"
@@ -92,6 +93,146 @@ double itemScale(double width, double height, int choices, bool large, double st
         scale = std::min(scale, (width - 32) / stemWidth);
     }
     return scale;
+}
+
+namespace {
+
+// A picture's drawn size at scale s: each side rounded to whole pixels, as the view draws it.
+QSizeF drawn(QSizeF natural, double s) {
+    return {std::round(natural.width() * s), std::round(natural.height() * s)};
+}
+
+}  // namespace
+
+QSizeF ItemShape::stemAt(double s) const {
+    const auto cell = [&](std::size_t i) {
+        return drawn(i < cells.size() ? cells[i] : QSizeF(120, 120), s);
+    };
+    if (stemType == QLatin1String("image")) {
+        return cell(0);
+    }
+    if (stemType == QLatin1String("matrix2x2")) {
+        // Two rows in a framed grid: 8 between cells and 8 of padding, scaled.
+        const double columns =
+            std::max(cell(0).width(), cell(2).width()) + std::max(cell(1).width(), cell(3).width());
+        const double rows = std::max(cell(0).height(), cell(1).height()) +
+                            std::max(cell(2).height(), cell(3).height());
+        return {columns + 24 * s, rows + 24 * s};
+    }
+    const bool row = stemType == QLatin1String("row");
+    if (!row && stemType != QLatin1String("steps")) {
+        return {};
+    }
+    double width = 0;
+    double height = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        width += cell(i).width();
+        height = std::max(height, cell(i).height());
+    }
+    const double gaps = cells.empty() ? 0 : double(cells.size() - 1);
+    if (row) {
+        // One framed line: 8 between cells and 8 of padding, scaled.
+        return {width + (8 * gaps + 16) * s, height + 16 * s};
+    }
+    // Steps: an arrow 32 wide between pictures (scaled) and 4 of padding (not).
+    return {width + 32 * gaps * s + 8, height + 8};
+}
+
+namespace {
+
+// A card's size at scale s: its content in 6 of padding, at least as wide as its letter line
+// (a letter, a gap and a 20 wide mark), with 4, the letter line and a 6 high edge below.
+QSizeF cardAt(const CardContent& card, double s, double letterRow) {
+    const QSizeF content = card.picture ? drawn(card.size, s)
+                                        : QSizeF(std::max(120 * s, card.size.width()),
+                                                 std::max(64.0, card.size.height()));
+    return {std::max(content.width(), 34.0) + 12, content.height() + 4 + letterRow + 12 + 6};
+}
+
+}  // namespace
+
+std::pair<double, double> ItemShape::cardsAt(double s, double width) const {
+    constexpr double gap = 12;
+    double height = 0;
+    double widest = 0;
+    double lineWidth = 0;
+    double lineHeight = 0;
+    for (const CardContent& card : cards) {
+        const QSizeF size = cardAt(card, s, letterRow);
+        if (lineWidth > 0 && lineWidth + gap + size.width() > width) {
+            height += lineHeight + gap;
+            widest = std::max(widest, lineWidth);
+            lineWidth = 0;
+            lineHeight = 0;
+        }
+        lineWidth += (lineWidth > 0 ? gap : 0) + size.width();
+        lineHeight = std::max(lineHeight, size.height());
+    }
+    return {height + lineHeight, std::max(widest, lineWidth)};
+}
+
+double ItemShape::heightAt(double s, bool beside, double width) const {
+    const double body = width - 32;
+    const double top = 16 + header + 16;
+    const QSizeF stem = stemAt(s);
+    if (!beside) {
+        const double stemPart = stemType == QLatin1String("none") ? 20 : stem.height() + 40;
+        // A pixel of slack against the view's own sums.
+        return top + stemPart + cardsAt(s, body - 1).first + 16;
+    }
+    const double room = body - stem.width() - 24;
+    for (const CardContent& card : cards) {
+        if (cardAt(card, s, letterRow).width() > room - 1) {
+            return std::numeric_limits<double>::infinity();
+        }
+    }
+    return top + std::max(stem.height(), cardsAt(s, room - 1).first) + 16;
+}
+
+ItemFit ItemShape::fit(double width, double height, double largest) const {
+    const auto best = [&](bool beside) {
+        if (heightAt(largest, beside, width) <= height) {
+            return largest;
+        }
+        double low = 0;
+        double high = largest;
+        for (int i = 0; i < 30; ++i) {
+            const double middle = (low + high) / 2;
+            (heightAt(middle, beside, width) <= height ? low : high) = middle;
+        }
+        return low;
+    };
+    ItemFit fit{best(false), false};
+    if (stemType != QLatin1String("none")) {
+        const double beside = best(true);
+        if (beside > fit.scale) {
+            fit = {beside, true};
+        }
+    }
+    fit.scale = std::max(fit.scale, std::min(largest, kLeast));
+    return fit;
+}
+
+std::optional<QString> choiceForKey(const QStringList& choiceIds, int key, int modifiers) {
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return std::nullopt;
+    }
+    qsizetype position = -1;
+    if (key >= Qt::Key_1 && key <= Qt::Key_9) {
+        position = key - Qt::Key_1;
+    } else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        const QString letter(QChar(u'A' + (key - Qt::Key_A)));
+        for (const QString& id : choiceIds) {
+            if (id.compare(letter, Qt::CaseInsensitive) == 0) {
+                return id;
+            }
+        }
+        position = key - Qt::Key_A;
+    }
+    if (position < 0 || position >= choiceIds.size()) {
+        return std::nullopt;
+    }
+    return choiceIds[position];
 }
 
 bool photoReady(const ContentPack& pack, const Item& item) {
@@ -352,6 +493,40 @@ QString ItemFace::markOf(const QString& choiceId, const QString& picked, bool re
 double ItemFace::scaleFor(double width, double height, double windowSide, int choices,
                           double stemWidth) const {
     return itemScale(width, height, choices, windowSide >= 600, stemWidth);
+}
+
+QVariantMap ItemFace::fit(double width, double height, double largest, double header,
+                          double letterRow, const QVariantList& textSizes, bool revealed) const {
+    ItemShape shape;
+    shape.header = header;
+    shape.letterRow = letterRow;
+    if (m_item && m_pack) {
+        shape.stemType = m_parts.type;
+        // The cell to find is a 120 square until it turns over to the right picture.
+        QSizeF missing(120, 120);
+        const QVariant answer = answerPicture();
+        if (revealed && answer.isValid()) {
+            const QVariantMap picture = answer.toMap();
+            missing = QSizeF(picture.value(QStringLiteral("width")).toDouble(),
+                             picture.value(QStringLiteral("height")).toDouble());
+        }
+        for (const auto& name : m_parts.pictureNames) {
+            shape.cells.push_back(name ? m_pack->sizeOf(*name) : missing);
+        }
+        if (shape.stemType == QLatin1String("image")) {
+            shape.cells.resize(std::min<std::size_t>(shape.cells.size(), 1));
+        }
+        for (std::size_t i = 0; i < m_item->choices.size(); ++i) {
+            const Choice& choice = m_item->choices[i];
+            if (choice.image) {
+                shape.cards.push_back({m_pack->sizeOf(*choice.image), true});
+            } else {
+                shape.cards.push_back({textSizes.value(qsizetype(i)).toSizeF(), false});
+            }
+        }
+    }
+    const ItemFit fit = shape.fit(width, height, largest);
+    return {{QStringLiteral("scale"), fit.scale}, {QStringLiteral("beside"), fit.beside}};
 }
 
 void ItemFace::styleMayHaveChanged() {

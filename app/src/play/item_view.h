@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QQuickImageProvider>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 #include <QVariantList>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app_state.h"
@@ -33,6 +35,55 @@ struct StemParts {
 // of 0 or less is unbounded) with `choices` cards, on a large window (its shorter side at least
 // 600) or not, for a stem of natural width `stemWidth` (0: no stem). No lower bound.
 double itemScale(double width, double height, int choices, bool large, double stemWidth);
+
+// A choice card's content at scale 1: a picture grows with the scale; a text keeps its size, in
+// a box at least 120 wide times the scale.
+struct CardContent {
+    QSizeF size;
+    bool picture = true;
+};
+
+// How the item view lays out a question in a given space: one scale for every picture and card,
+// and whether the cards stand beside the stem instead of under it.
+struct ItemFit {
+    double scale = 1;
+    bool beside = false;
+};
+
+// What the item view draws of one question, enough to work out its height at any scale. The
+// spacing is the view's: 16 of padding all round, 16 under the header, 40 between the stem and
+// the cards (20 with no stem) or 24 beside it, cards 12 apart in centred lines, each card its
+// content (at least its letter line wide) in 6 of padding, with 4 and its letter line under the
+// content and a 6 high edge.
+struct ItemShape {
+    QString stemType = QStringLiteral("none");
+    // The natural sizes of the stem's pictures as shown, the cell to find included.
+    std::vector<QSizeF> cells;
+    std::vector<CardContent> cards;
+    double header = 0;     // the question header's height
+    double letterRow = 0;  // the line with a card's letter and mark
+
+    // The stem's size at scale s (empty for no stem).
+    QSizeF stemAt(double s) const;
+    // The height of the cards at scale s in centred lines `width` wide, and the widest line.
+    std::pair<double, double> cardsAt(double s, double width) const;
+    // The view's content height at scale s in a view `width` wide; infinite when the cards do
+    // not fit beside the stem.
+    double heightAt(double s, bool beside, double width) const;
+    // The largest scale, at most `largest`, at which the question fits `width` x `height`,
+    // under the stem or beside it, whichever leaves the pictures larger (under on a tie). When
+    // nothing fits, the scale stays at least kLeast (or `largest` when that is smaller) and the
+    // view scrolls.
+    ItemFit fit(double width, double height, double largest) const;
+
+    static constexpr double kLeast = 0.35;
+};
+
+// The choice that a key picks among a question's choices (their ids, in order): the digits 1
+// to 9 pick by position, a letter picks the choice of that id (ids are letters: "A"...) or,
+// when no choice is named so, the choice at the letter's position in the alphabet. Nothing for
+// other keys, for positions past the last choice, or with Control, Alt or Meta held (shortcuts).
+std::optional<QString> choiceForKey(const QStringList& choiceIds, int key, int modifiers);
 
 // Whether photographs can stand in for every picture of the question: the stem's pictures and
 // the choices' pictures all have one, and there is at least one picture.
@@ -143,6 +194,15 @@ class ItemFace : public QObject {
     // in so that QML bindings follow the question).
     Q_INVOKABLE double scaleFor(double width, double height, double windowSide, int choices,
                                 double stemWidth) const;
+
+    // The scale and arrangement that fit the question into `width` x `height` without growing
+    // past `largest` (ItemShape::fit): {scale, beside}. The view measures what it alone knows:
+    // the header's height, the cards' letter line and each text choice's size (in the choices'
+    // order; anything for a picture choice). `revealed`: the cell to
+    // find shows the right picture.
+    Q_INVOKABLE QVariantMap fit(double width, double height, double largest, double header,
+                                double letterRow, const QVariantList& textSizes,
+                                bool revealed) const;
 
   signals:
     void inputChanged();

@@ -118,6 +118,31 @@ void PracticeSession::next() {
     emit changed();
 }
 
+bool PracticeSession::handleKey(int key, int modifiers) {
+    const Item* item = current();
+    if (!item) {
+        return false;
+    }
+    if (answered()) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            next();
+            return true;
+        }
+        return false;
+    }
+    QStringList ids;
+    for (const Choice& choice : item->choices) {
+        ids.append(choice.id);
+    }
+    const std::optional<QString> picked = choiceForKey(ids, key, modifiers);
+    if (!picked) {
+        return false;
+    }
+    choose(*picked);
+    return true;
+}
+
 bool PracticeSession::hasLesson() const {
     return !m_section.isEmpty() && lessonFor(m_section).has_value();
 }

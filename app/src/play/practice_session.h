@@ -147,6 +147,10 @@ class PracticeSession : public QObject {
     Q_INVOKABLE void choose(const QString& choiceId);
     // On to the next question (from the directions, the lesson or the feedback), or the end.
     Q_INVOKABLE void next();
+    // A key the child pressed on the round (a Qt::Key with its Qt::KeyboardModifiers): on an
+    // unanswered question a digit or a letter picks a choice (choiceForKey); on the feedback
+    // Enter or Return moves on. True when the key did something.
+    Q_INVOKABLE bool handleKey(int key, int modifiers = 0);
 
     static Clock steadyClock();
 

@@ -37,13 +37,10 @@ Item {
             GradientStop { position: 1.0; color: key.look.face }
         }
     }
-    Rectangle {
-        visible: !key.look.plain && key.look.focusRing
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: key.radius + 3
-        color: "transparent"
-        border.width: 3
-        border.color: "#F2A33A"
+    FocusRing {
+        // Around the face and its edge.
+        anchors.bottomMargin: -key.look.edgeOffset - band - line
+        shown: !key.look.plain && key.look.focusRing
+        radius: key.radius
     }
 }
