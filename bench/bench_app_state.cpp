@@ -1,6 +1,9 @@
 // What the home and parent screens read about a child with a long history: per-section counts
 // and the report over 50,000 answers within 15 ms each, the mistakes list within 10 ms, and
-// recording one more answer on top of 20,000 (store and notification) within 50 ms.
+// recording one more answer on top of 20,000: what the interface thread spends (the answer in
+// memory, handed to the store's writer, and the notification) within 5 ms, and, to see what the
+// writer does meanwhile, the time until the answer is on the disk (database and safe copy).
+// The store is in a temporary folder on this machine's disk (TMPDIR).
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -68,6 +71,7 @@ struct LongHistory {
                                            kNow.micros() - qint64(answers - i) * 2'160'000'000LL)});
         }
         state->store().addAttempts(attempts);
+        state->store().flush();
         syncWait(state->loadHousehold());
         syncWait(state->choose(state->children().front()));
         if (!state->pack()) {
@@ -118,6 +122,16 @@ void recordOn20k(benchmark::State& state) {
     }
 }
 BENCHMARK(recordOn20k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void recordOn20kOnDisk(benchmark::State& state) {
+    LongHistory history(20000);
+    AppState& app = *history.state;
+    for (auto _ : state) {
+        syncWait(app.record("A", true, "item-1", "section-1", 3s));
+        app.store().flush();
+    }
+}
+BENCHMARK(recordOn20kOnDisk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -1,6 +1,9 @@
-// The household store with long histories: adding an answer (with the safe-copy rewrite) to a
-// child that already has 20,000 must stay within 40 ms, reading them back within 25 ms, and
-// export and import of 3 children with 20,000 answers each within 1.5 s each.
+// The household store with long histories, in a temporary folder on this machine's disk
+// (TMPDIR): adding an answer to a child that already has 20,000 within 5 ms of the caller's
+// thread (the answer in memory, handed to the writer) and within 40 ms until it is on the disk
+// (database and safe-copy rewrite, on the writer's thread), reading them back within 25 ms, and
+// export and import (until on the disk) of 3 children with 20,000 answers each within 1.5 s
+// each.
 #include <benchmark/benchmark.h>
 #include <QTemporaryDir>
 
@@ -27,9 +30,12 @@ std::unique_ptr<LocalStore> household(const QTemporaryDir& dir, int children) {
         store->addAttempts(attempts);
         store->addTestResult(testing::testResult(child.id));
     }
+    store->flush();
     return store;
 }
 
+// The caller's share: the writer catches up in the background (a series of answers faster than
+// the disk is written as one).
 void addAttemptToLongHistory(benchmark::State& state) {
     QTemporaryDir dir;
     auto store = household(dir, 1);
@@ -37,8 +43,20 @@ void addAttemptToLongHistory(benchmark::State& state) {
     for (auto _ : state) {
         store->addAttempt(testing::attempt(childId, QStringLiteral("new")));
     }
+    store->flush();  // not timed: the loop is over
 }
 BENCHMARK(addAttemptToLongHistory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void addAttemptToLongHistoryOnDisk(benchmark::State& state) {
+    QTemporaryDir dir;
+    auto store = household(dir, 1);
+    const QString childId = store->children().front().id;
+    for (auto _ : state) {
+        store->addAttempt(testing::attempt(childId, QStringLiteral("new")));
+        store->flush();
+    }
+}
+BENCHMARK(addAttemptToLongHistoryOnDisk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void readLongHistoryCold(benchmark::State& state) {
     QTemporaryDir dir;
@@ -86,6 +104,10 @@ void importThreeChildren(benchmark::State& state) {
         auto store = LocalStore::openIn(dir.path());
         state.ResumeTiming();
         benchmark::DoNotOptimize(importHousehold(*store, text));
+        store->flush();
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(importThreeChildren)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,5 +1,6 @@
 #include "app_state.h"
 
+#include <qcoro/qcorofuture.h>
 #include <QDebug>
 #include <QHash>
 #include <algorithm>
@@ -23,6 +24,15 @@ void assign(std::optional<T>& slot, const std::optional<T>& value) {
     }
 }
 
+// Waits until the store has written every change made so far to the disk; a change it could not
+// write fails the wait. Operations that wait for the store do this last, once memory is settled,
+// so nothing else runs in between on a state that is half changed.
+QCoro::Task<void> written(LocalStore& store) {
+    QFuture<void> done = store.written();
+    co_await done;
+    done.waitForFinished();  // raises the store's failure, if any
+}
+
 // Keeps a replaced voice alive until it has stopped.
 QCoro::Task<void> stopAndRelease(std::shared_ptr<ReadAloud> voice) {
     co_await voice->stop();
@@ -42,7 +52,7 @@ AppState::AppState(std::unique_ptr<PackLibrary> library, std::unique_ptr<LocalSt
       m_voiceFactory(std::move(voiceFactory)),
       m_connectivity(std::move(connectivity)),
       m_clock(&Timestamp::now),
-      m_attempts(std::make_shared<const std::vector<Attempt>>()),
+      m_attempts(std::make_shared<std::vector<Attempt>>()),
       m_silent(std::make_shared<SilentReadAloud>()) {
     m_library->setUpdatePolicy([this](PackInfo entry) { return mayUpdate(std::move(entry)); });
     connect(m_library.get(), &PackLibrary::changed, this,
@@ -92,8 +102,8 @@ QCoro::Task<void> AppState::choose(std::optional<ChildProfile> child) {
     QString version;
     try {
         assign(m_child, child);
-        m_attempts = std::make_shared<const std::vector<Attempt>>(
-            child ? m_store->attempts(child->id) : std::vector<Attempt>());
+        m_attempts = std::make_shared<std::vector<Attempt>>(child ? m_store->attempts(child->id)
+                                                                  : std::vector<Attempt>());
         m_saved = child ? m_store->saved(child->id) : QStringList();
         if (child) {
             const QString slug = PackLibrary::slugFor(child->test, child->grade);
@@ -158,6 +168,7 @@ QCoro::Task<void> AppState::saveChild(ChildProfile profile) {
         const std::optional<ChildProfile> edited = profile;
         co_await choose(edited);
     }
+    co_await written(*m_store);
 }
 
 QCoro::Task<void> AppState::deleteChild(QString id) {
@@ -167,6 +178,7 @@ QCoro::Task<void> AppState::deleteChild(QString id) {
         co_await choose(none);
     }
     co_await loadHousehold();
+    co_await written(*m_store);
 }
 
 QCoro::Task<void> AppState::deleteAll() {
@@ -174,6 +186,7 @@ QCoro::Task<void> AppState::deleteAll() {
     const std::optional<ChildProfile> none;
     co_await choose(none);
     co_await loadHousehold();
+    co_await written(*m_store);
 }
 
 QCoro::Task<QString> AppState::exportProgress() {
@@ -192,6 +205,7 @@ QCoro::Task<ImportResult> AppState::importProgress(QString text) {
             found != m_children.end() ? std::optional<ChildProfile>(*found) : m_child;
         co_await choose(again);
     }
+    co_await written(*m_store);
     co_return result;
 }
 
@@ -218,14 +232,23 @@ QCoro::Task<void> AppState::record(QString chosen, bool correct, QString itemId,
                           .correct = correct,
                           .ms = took.count() / 1000,
                           .answeredAt = now()};
+    // In memory at once; the store's writer puts it on the disk while the child reads the
+    // feedback. A damaged history fails here, and the list is then unchanged.
     m_store->addAttempt(attempt);
-    auto appended = std::make_shared<std::vector<Attempt>>();
-    appended->reserve(m_attempts->size() + 1);
-    for (const Attempt& earlier : *m_attempts) {
-        appended->push_back(earlier);
+    if (m_attempts.use_count() == 1) {
+        // Nobody else holds the list (it is always made non-const): the answer is added in place
+        // instead of copying the whole history.
+        std::const_pointer_cast<std::vector<Attempt>>(m_attempts)->push_back(attempt);
+    } else {
+        // Someone keeps the list as it was: it is replaced, never changed under them.
+        auto appended = std::make_shared<std::vector<Attempt>>();
+        appended->reserve(m_attempts->size() + 1);
+        for (const Attempt& earlier : *m_attempts) {
+            appended->push_back(earlier);
+        }
+        appended->push_back(attempt);
+        m_attempts = std::move(appended);
     }
-    appended->push_back(attempt);
-    m_attempts = std::move(appended);
     emit changed();
 }
 
@@ -321,7 +344,7 @@ QCoro::Task<void> AppState::toggleSaved(QString itemId) {
     if (!ids.removeOne(itemId)) {
         ids.append(itemId);
     }
-    // Stored first: a set the store refused is not shown as saved.
+    // Stored first (in the store's memory; its writer puts it on the disk).
     m_store->setSaved(m_child->id, ids);
     m_saved = ids;
     emit changed();

@@ -34,6 +34,8 @@ namespace mindwick {
 //
 // Operations run on the interface thread. Those that wait (for a pack to load) may interleave
 // with others; a choice that is overtaken by a later one while its pack loads is dropped.
+// Household changes take effect in memory at once; saving a child, deleting, and importing then
+// wait (without blocking) for the store to have written them, and fail when it could not.
 class AppState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -98,7 +100,8 @@ class AppState : public QObject {
     const Settings& settings() const { return m_settings; }
     const std::vector<ChildProfile>& children() const { return m_children; }
     const std::optional<ChildProfile>& child() const { return m_child; }
-    // Every answer of the chosen child, oldest first; replaced, never changed, on each answer.
+    // Every answer of the chosen child, oldest first. A list someone keeps a copy of this pointer
+    // to is never changed (an answer replaces it); otherwise an answer is added in place.
     const AttemptList& attempts() const { return m_attempts; }
     // The chosen child's saved item ids, in the order saved.
     const QStringList& saved() const { return m_saved; }
@@ -107,7 +110,8 @@ class AppState : public QObject {
     // std::invalid_argument for a child whose test or grade is unknown.
     std::optional<QString> currentSlug() const;
 
-    // Answers. Records nothing without a chosen child and a loaded pack.
+    // Answers. Records nothing without a chosen child and a loaded pack. Never waits: the store
+    // writes the answer to the disk on its own thread. A damaged stored history fails it.
     QCoro::Task<void> record(QString chosen, bool correct, QString itemId, QString section,
                              std::chrono::microseconds took);
     // Per section, over the answers in the current pack.

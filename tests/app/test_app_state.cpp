@@ -91,6 +91,19 @@ class FakeConnectivity final : public platform::Connectivity {
     std::vector<ConnectionType> types{ConnectionType::wifi};
 };
 
+// A disk that takes no write (full, or failing).
+class RefusingPrefs final : public PrefsStore {
+  public:
+    explicit RefusingPrefs(const QString& path) : PrefsStore(path) {}
+    void set(const QString&, const QByteArray&, std::optional<qint64>) override { refuse(); }
+    void remove(const QString&) override { refuse(); }
+
+  private:
+    [[noreturn]] static void refuse() {
+        throw StoreError(QStringLiteral("preferences step failed: database or disk is full"));
+    }
+};
+
 // Packaged cogat-l7 and cogat-l8, a damaged shipped nnat-b, an installed-packs folder, a
 // loopback website whose catalogue offers olsat-b, and an application-support folder.
 struct Household {
@@ -124,14 +137,17 @@ struct Household {
         site.set("/packs/index.json", okRoute(catalogueOf({catalogueEntry(slug, version, zip)})));
     }
 
-    // A fresh app state over the same folders, as after a restart.
-    void open() {
+    // A fresh app state over the same folders, as after a restart; `prefs` replaces the
+    // preferences database.
+    void open(std::unique_ptr<PrefsStore> prefs = nullptr) {
         state.reset();
         auto library = PackLibrary::open(AssetReader(path("data")), path("data/packs"),
                                          path("installed"), site.url());
         library->setInactivityTimeout(2000);
         state = std::make_unique<AppState>(
-            std::move(library), LocalStore::openIn(path("support")),
+            std::move(library),
+            prefs ? LocalStore::open(std::move(prefs), path("support/") + LocalStore::kSafeCopyFile)
+                  : LocalStore::openIn(path("support")),
             std::make_unique<AppUpdates>(std::make_unique<NoUpdater>()),
             std::make_unique<NoReminders>(),
             [this](QString locale, double rate) {
@@ -638,6 +654,50 @@ class TestAppState : public QObject {
         QCOMPARE(a.answeredAt, kNow);
         QVERIFY(h->store().attempts(c.id) == *h->attempts());
         QCOMPARE(idsOf(h->mistakes()), QStringList{"q2"});
+    }
+
+    void answersSurviveARestartInOrder() {
+        Household h;
+        const ChildProfile c = h.add(kid("Ada", "cogat", "1"));
+        h.choose(c);
+        testing::wait(h->record("A", true, "q1", "verbal_analogies", 1s));
+        // A list someone keeps stays as it was while later answers are added.
+        const AppState::AttemptList kept = h->attempts();
+        for (int i = 2; i <= 30; ++i) {
+            testing::wait(h->record("B", i % 3 == 0, QStringLiteral("q%1").arg(i % 3 + 1),
+                                    "verbal_analogies", std::chrono::milliseconds(i)));
+        }
+        QCOMPARE(kept->size(), std::size_t(1));
+        QCOMPARE(h->attempts()->size(), std::size_t(30));
+        QVERIFY(h->attempts()->front() == kept->front());
+        const std::vector<Attempt> recorded = *h->attempts();
+
+        h.open();  // the store written so far is closed with the old state
+        testing::wait(h->loadHousehold());
+        h.choose(c);
+        QVERIFY(*h->attempts() == recorded);
+    }
+
+    // A disk that takes nothing: operations that wait for the store fail once the state has
+    // changed in memory; answers never wait, stay in memory, and a restart finds nothing.
+    void aDiskThatTakesNoWrite() {
+        Household h;
+        h.open(std::make_unique<RefusingPrefs>(h.path("support/") + LocalStore::kPrefsFile));
+        const ChildProfile ada = kid("Ada", "cogat", "1");
+        QVERIFY_THROWS_EXCEPTION(StoreError, testing::wait(h->saveChild(ada)));
+        QCOMPARE(h->children().size(), std::size_t(1));
+        h.choose(ada);
+        QSignalSpy changed(h.state.get(), &AppState::changed);
+        testing::wait(h->record("A", true, "q1", "verbal_analogies", 1s));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(h->attempts()->size(), std::size_t(1));
+        QCOMPARE(h->store().attempts(ada.id).size(), std::size_t(1));
+        QVERIFY_THROWS_EXCEPTION(StoreError, testing::wait(h->deleteChild(ada.id)));
+        QVERIFY(h->children().empty());
+
+        h.open();
+        QVERIFY(h->store().children().empty());
+        QVERIFY(h->store().attempts(ada.id).empty());
     }
 
     void recordingWithoutAPackDoesNothing() {

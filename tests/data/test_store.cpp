@@ -2,8 +2,14 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "household_fixture.h"
 #include "killed_run.h"
@@ -25,13 +31,15 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-Json safeCopyOf(const LocalStore& store) {
+// The safe copy once the store has written everything.
+Json safeCopyOf(LocalStore& store) {
+    store.flush();
     const QByteArray bytes = readAll(*store.safeCopyPath());
     return Json::parse(bytes.constBegin(), bytes.constEnd());
 }
 
 // The safe copy holds exactly the preferences' household keys and values.
-bool safeCopyMatches(const LocalStore& store) {
+bool safeCopyMatches(LocalStore& store) {
     const Json copy = safeCopyOf(store);
     QStringList keys;
     for (auto it = copy.begin(); it != copy.end(); ++it) {
@@ -120,7 +128,7 @@ void checkKilledStore(const QString& folder, const QString& childId, int committ
         } catch (const std::exception& e) {
             QFAIL(qPrintable(context + ": the store does not open: " + e.what()));
         }
-        QVERIFY2(!store->prefs().setAside(), qPrintable(context + ": the database was damaged"));
+        QVERIFY2(!store->setAside(), qPrintable(context + ": the database was damaged"));
         const std::vector<Attempt> answers = store->attempts(childId);
         const int n = int(answers.size());
         QVERIFY2(n >= committed && n >= stored && n <= std::max(committed, stored) + 1,
@@ -163,6 +171,111 @@ QStringList itemIds(const std::vector<Attempt>& attempts) {
         out << a.itemId;
     }
     return out;
+}
+
+// The preferences database with writes a test can hold back (to keep the store's writer behind
+// its callers), refuse (as a full or failing disk would), and watch (which threads write).
+class TestPrefs final : public PrefsStore {
+  public:
+    explicit TestPrefs(const QString& path, QString refusedKey = QString(), int refusals = 0)
+        : PrefsStore(path), m_refusedKey(std::move(refusedKey)), m_refusals(refusals) {}
+
+    void set(const QString& key, const QByteArray& value,
+             std::optional<qint64> place = std::nullopt) override {
+        beforeWriting(key);
+        PrefsStore::set(key, value, place);
+    }
+    void remove(const QString& key) override {
+        beforeWriting(key);
+        PrefsStore::remove(key);
+    }
+
+    // From now on every write waits at the gate; entered() tells when the first one does.
+    void hold() { m_held = true; }
+    bool entered() { return m_entered.tryAcquire(1, 10000); }
+    // Lets the writes go on, each taking `ms` longer than the database needs, so that only a
+    // store that waits for its writer sees them all done.
+    void release(int ms) {
+        m_delayMs = ms;
+        m_held = false;
+        m_gate.release();
+    }
+    std::set<std::thread::id> writers() {
+        const std::lock_guard lock(m_mutex);
+        return m_writers;
+    }
+
+  private:
+    void beforeWriting(const QString& key) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_writers.insert(std::this_thread::get_id());
+        }
+        // Writes on the test's own thread are never held: a store that wrote there would wait
+        // for itself.
+        if (m_held && std::this_thread::get_id() != m_opener) {
+            m_entered.release();
+            m_gate.tryAcquire(1, 10000);
+        }
+        if (m_delayMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(int(m_delayMs)));
+        }
+        if (key == m_refusedKey && m_refusals != 0) {
+            if (m_refusals > 0) {
+                --m_refusals;
+            }
+            throw StoreError(QStringLiteral("preferences step failed: disk I/O error"));
+        }
+    }
+
+    const std::thread::id m_opener = std::this_thread::get_id();
+    const QString m_refusedKey;
+    std::atomic<int> m_refusals;  // how many more writes of the key fail; -1: all of them
+    std::atomic<bool> m_held = false;
+    std::atomic<int> m_delayMs = 0;
+    QSemaphore m_entered, m_gate;
+    std::mutex m_mutex;
+    std::set<std::thread::id> m_writers;
+};
+
+// The settings map a writer test stores.
+Json numberedSettings(int n) {
+    return Json{{"n", n}};
+}
+
+// The answers, child, saved set and settings a writer test queues, answer i being
+// numberedAttempt(child, i) and the settings {"n": 10}.
+void queueHousehold(LocalStore& store, const ChildProfile& kid, int answers) {
+    store.saveChild(kid);
+    for (int i = 0; i < answers; ++i) {
+        store.addAttempt(numberedAttempt(kid.id, i));
+        if (i == 10) {
+            store.saveSettings(numberedSettings(i));
+            store.setSaved(kid.id, {QString::number(i)});
+        }
+    }
+}
+
+// The household a writer test queued, as `store` (or a store opened on its folder) reads it.
+void checkQueuedHousehold(const LocalStore& store, const ChildProfile& kid, int answers,
+                          bool withSettings, const QString& context) {
+    QCOMPARE(ids(store.children()), QStringList{kid.id});
+    const std::vector<Attempt> stored = store.attempts(kid.id);
+    QVERIFY2(int(stored.size()) == answers,
+             qPrintable(context + QStringLiteral(": %1 answers").arg(stored.size())));
+    for (int i = 0; i < answers; ++i) {
+        QVERIFY2(stored[std::size_t(i)] == numberedAttempt(kid.id, i),
+                 qPrintable(context + QStringLiteral(": answer %1 differs").arg(i)));
+    }
+    QCOMPARE(store.saved(kid.id), QStringList{"10"});
+    QCOMPARE(store.settings() == numberedSettings(10), withSettings);
+    // Keys in the order they were first written.
+    QStringList keys{LocalStore::kChildrenKey, LocalStore::attemptsKey(kid.id),
+                     LocalStore::kSettingsKey, LocalStore::savedKey(kid.id)};
+    if (!withSettings) {
+        keys.removeOne(LocalStore::kSettingsKey);
+    }
+    QCOMPARE(store.prefs().keys(), keys);
 }
 
 }  // namespace
@@ -482,8 +595,8 @@ class TestStore : public QObject {
         QCOMPARE(itemIds(store->attempts(ada.id)), (QStringList{"q1", "q2"}));
         if (!replacement.isEmpty()) {
             // The damaged file is kept aside, never deleted.
-            QVERIFY(store->prefs().setAside());
-            QCOMPARE(readAll(*store->prefs().setAside()), replacement);
+            QVERIFY(store->setAside());
+            QCOMPARE(readAll(*store->setAside()), replacement);
         }
     }
 
@@ -514,6 +627,123 @@ class TestStore : public QObject {
         QCOMPARE(readAll(safeCopy), copy);
         QCOMPARE(ids(store->children()), QStringList{ada.id});
         QCOMPARE(itemIds(store->attempts(ada.id)), (QStringList{"q1", "q2"}));
+    }
+
+    // The writer thread --------------------------------------------------------------------
+
+    // Changes queued while the writer is held back: every read sees them at once, the caller
+    // never waits for the disk, and the disk gets all of them, in order, however the store
+    // ends: flushed, destroyed, or left open when the application quits.
+    void queuedChangesReachTheDiskInOrder_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("flushed") << "flush";
+        QTest::newRow("destroyed") << "destroy";
+        QTest::newRow("application quits") << "quit";
+    }
+
+    void queuedChangesReachTheDiskInOrder() {
+        QFETCH(QString, ending);
+        constexpr int kAnswers = 300;
+        QTemporaryDir dir;
+        const ChildProfile kid = child("Ada");
+        auto* prefs = new TestPrefs(dir.filePath(LocalStore::kPrefsFile));
+        auto store = LocalStore::open(std::unique_ptr<PrefsStore>(prefs),
+                                      dir.filePath(LocalStore::kSafeCopyFile));
+        prefs->hold();
+        store->saveSettings(numberedSettings(-1));
+        QVERIFY2(prefs->entered(), "the writer did not start writing");
+        // The writer is stuck in its first write; everything below waits in its queue.
+        for (int i = 0; i < kAnswers; ++i) {
+            store->addAttempt(numberedAttempt(kid.id, i));
+            QCOMPARE(store->attempts(kid.id).size(), std::size_t(i + 1));
+            if (i == 0) {
+                store->saveChild(kid);
+                QCOMPARE(ids(store->children()), QStringList{kid.id});
+            }
+            if (i == 10) {
+                store->setSaved(kid.id, {"10"});
+                store->saveSettings(numberedSettings(10));
+                QVERIFY(store->settings() == numberedSettings(10));
+            }
+        }
+        {
+            // Another connection sees none of it yet: the first write is still held.
+            const auto other = PrefsStore::open(dir.filePath(LocalStore::kPrefsFile));
+            QVERIFY(other->keys().isEmpty());
+        }
+        const PrefsValues queued = store->prefs();
+        prefs->release(100);
+
+        if (ending == u"flush") {
+            store->flush();
+        } else if (ending == u"destroy") {
+            store.reset();
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+        }
+        if (store) {
+            QCOMPARE(prefs->writers().size(), std::size_t(1));
+            QVERIFY(!prefs->writers().contains(std::this_thread::get_id()));
+            // The database as another connection sees it, with the store still open.
+            const auto other = PrefsStore::open(dir.filePath(LocalStore::kPrefsFile));
+            QCOMPARE(other->keys(), queued.keys());
+            for (const QString& key : queued.keys()) {
+                QVERIFY2(other->get(key) == queued.get(key), qPrintable(key));
+            }
+            QVERIFY(safeCopyMatches(*store));
+            store.reset();
+        }
+        QVERIFY(!QFile::exists(dir.filePath(LocalStore::kSafeCopyFile) + ".tmp"));
+        // A restart finds everything, and its safe copy equals the database.
+        auto reopened = LocalStore::openIn(dir.path());
+        QCOMPARE(reopened->prefs().keys(), queued.keys());
+        const std::vector<Attempt> answers = reopened->attempts(kid.id);
+        QCOMPARE(answers.size(), std::size_t(kAnswers));
+        for (int i = 0; i < kAnswers; ++i) {
+            QVERIFY2(answers[std::size_t(i)] == numberedAttempt(kid.id, i),
+                     qPrintable(QStringLiteral("answer %1").arg(i)));
+        }
+        QVERIFY(reopened->settings() == numberedSettings(10));
+        QVERIFY(safeCopyMatches(*reopened));
+    }
+
+    // A write the database refuses is logged and tried again after the next change; it holds
+    // up, reorders and drops none of the later ones. When it keeps failing, flush() says so,
+    // and the database and safe copy hold everything else.
+    void refusedWritesDoNotStopTheOthers_data() {
+        QTest::addColumn<QString>("refusedKey");
+        QTest::addColumn<int>("refusals");  // -1: every write of the key
+        QTest::addColumn<bool>("settingsSaved");
+        QTest::newRow("an answer, once") << LocalStore::attemptsKey("x") << 1 << true;
+        QTest::newRow("an answer, twice") << LocalStore::attemptsKey("x") << 2 << true;
+        QTest::newRow("the settings, once") << QString(LocalStore::kSettingsKey) << 1 << true;
+        QTest::newRow("the settings, always") << QString(LocalStore::kSettingsKey) << -1 << false;
+    }
+
+    void refusedWritesDoNotStopTheOthers() {
+        QFETCH(QString, refusedKey);
+        QFETCH(int, refusals);
+        QFETCH(bool, settingsSaved);
+        constexpr int kAnswers = 40;
+        QTemporaryDir dir;
+        const ChildProfile kid = child("Ada", QStringLiteral("x"));
+        {
+            auto store =
+                LocalStore::open(std::make_unique<TestPrefs>(dir.filePath(LocalStore::kPrefsFile),
+                                                             refusedKey, refusals),
+                                 dir.filePath(LocalStore::kSafeCopyFile));
+            queueHousehold(*store, kid, kAnswers);
+            if (settingsSaved) {
+                store->flush();
+            } else {
+                QVERIFY_THROWS_EXCEPTION(StoreError, store->flush());
+            }
+            // Memory keeps every change either way.
+            checkQueuedHousehold(*store, kid, kAnswers, true, "in memory");
+        }
+        auto reopened = LocalStore::openIn(dir.path());
+        checkQueuedHousehold(*reopened, kid, kAnswers, settingsSaved, "after a restart");
+        QVERIFY(safeCopyMatches(*reopened));
     }
 
     // A writer appends answers until it is killed (SIGKILL) at a random moment, two hundred

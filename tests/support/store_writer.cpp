@@ -1,7 +1,8 @@
 // Appends answers to a household store without end, printing each answer's number once it is
-// committed. A test kills this process at a random moment, over and over on the same folder, and
-// checks what survived; each run carries on the series from the answers already stored, so
-// answer i is always numberedAttempt(child, i).
+// committed: the store's writer thread commits it while this thread waits, so kills land on the
+// writer as it would be in the program. A test kills this process at a random moment, over and over
+// on the same folder, and checks what survived; each run carries on the series from the answers
+// already stored, so answer i is always numberedAttempt(child, i).
 #include <QCoreApplication>
 #include <cstdio>
 #include <exception>
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         const QString childId = QString::fromLocal8Bit(argv[2]);
         for (int i = int(store->attempts(childId).size());; ++i) {
             store->addAttempt(mindwick::testing::numberedAttempt(childId, i));
+            store->flush();
             std::printf("%d\n", i);
             std::fflush(stdout);
         }

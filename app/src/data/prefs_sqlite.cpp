@@ -35,6 +35,14 @@ class Statement {
     }
     // The bytes are not copied: they must stay unchanged until the statement is finalised.
     void bindUnowned(int index, const QByteArray& utf8) { bindText(index, utf8, SQLITE_STATIC); }
+    // None binds NULL.
+    void bind(int index, std::optional<qint64> number) {
+        const int rc =
+            number ? sqlite3_bind_int64(m_stmt, index, *number) : sqlite3_bind_null(m_stmt, index);
+        if (rc != SQLITE_OK) {
+            fail("bind");
+        }
+    }
 
   private:
     void bindText(int index, const QByteArray& utf8, sqlite3_destructor_type lifetime) {
@@ -85,34 +93,88 @@ void exec(sqlite3* db, const char* sql) {
 
 }  // namespace
 
+// Values ------------------------------------------------------------------------------------
+
+QStringList PrefsValues::keys() const {
+    std::vector<std::pair<qint64, QString>> ordered;
+    ordered.reserve(std::size_t(m_values.size()));
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        ordered.emplace_back(it->first, it.key());
+    }
+    std::sort(ordered.begin(), ordered.end());
+    QStringList out;
+    out.reserve(qsizetype(ordered.size()));
+    for (auto& [place, key] : ordered) {
+        out.append(std::move(key));
+    }
+    return out;
+}
+
+std::optional<QByteArray> PrefsValues::get(const QString& key) const {
+    auto it = m_values.constFind(key);
+    if (it == m_values.cend()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+std::optional<qint64> PrefsValues::placeOf(const QString& key) const {
+    auto it = m_values.constFind(key);
+    if (it == m_values.cend()) {
+        return std::nullopt;
+    }
+    return it->first;
+}
+
+void PrefsValues::set(const QString& key, const QByteArray& value, std::optional<qint64> place) {
+    if (!place) {
+        const auto it = m_values.constFind(key);
+        place = it != m_values.cend() ? it->first : m_next;
+    }
+    m_values.insert(key, {*place, value});
+    m_next = std::max(m_next, *place + 1);
+}
+
+// The database ---------------------------------------------------------------------------------
+
 std::unique_ptr<PrefsStore> PrefsStore::open(const QString& path) {
-    std::unique_ptr<PrefsStore> store(new PrefsStore(path));
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    return std::unique_ptr<PrefsStore>(new PrefsStore(path));
+}
+
+PrefsStore::PrefsStore(const QString& path) : m_path(path) {
     try {
-        store->openDatabase();
+        openOrSetAside();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void PrefsStore::openOrSetAside() {
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    try {
+        openDatabase();
     } catch (const StoreError& e) {
         if (!e.damaged()) {
             throw;
         }
         // Damaged or not a database: move it (and its journal files) aside and start afresh.
-        store->close();
+        close();
         const QString aside =
-            path + QStringLiteral(".damaged-") +
+            m_path + QStringLiteral(".damaged-") +
             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-        if (!QFile::rename(path, aside)) {
+        if (!QFile::rename(m_path, aside)) {
             throw;
         }
         for (const char* suffix : {"-wal", "-shm"}) {
-            if (QFile::exists(path + QLatin1String(suffix))) {
-                QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
+            if (QFile::exists(m_path + QLatin1String(suffix))) {
+                QFile::rename(m_path + QLatin1String(suffix), aside + QLatin1String(suffix));
             }
         }
-        store->m_setAside = aside;
-        store->m_values.clear();
-        store->m_nextSequence = 0;
-        store->openDatabase();
+        m_setAside = aside;
+        m_values = PrefsValues();
+        openDatabase();
     }
-    return store;
 }
 
 PrefsStore::~PrefsStore() {
@@ -146,42 +208,21 @@ void PrefsStore::openDatabase() {
     // Reading every row also proves the file is a readable database.
     Statement all(m_db, "SELECT rowid, key, value FROM prefs ORDER BY rowid");
     while (all.step()) {
-        const qint64 rowid = all.integer(0);
-        m_values.insert(all.text(1), {rowid, all.bytes(2)});
-        m_nextSequence = std::max(m_nextSequence, rowid + 1);
+        m_values.set(all.text(1), all.bytes(2), all.integer(0));
     }
 }
 
-QStringList PrefsStore::keys() const {
-    std::vector<std::pair<qint64, QString>> ordered;
-    ordered.reserve(std::size_t(m_values.size()));
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
-        ordered.emplace_back(it->first, it.key());
-    }
-    std::sort(ordered.begin(), ordered.end());
-    QStringList out;
-    out.reserve(qsizetype(ordered.size()));
-    for (auto& [sequence, key] : ordered) {
-        out.append(std::move(key));
-    }
-    return out;
-}
-
-std::optional<QByteArray> PrefsStore::get(const QString& key) const {
-    auto it = m_values.constFind(key);
-    if (it == m_values.cend()) {
-        return std::nullopt;
-    }
-    return it->second;
-}
-
-std::optional<qint64> PrefsStore::upsert(const QString& key, const QByteArray& value) {
-    // An upsert keeps the row (and so the key's place in the order) when the key exists.
+std::optional<qint64> PrefsStore::upsert(const QString& key, const QByteArray& value,
+                                         std::optional<qint64> place) {
+    // An upsert keeps the row (and so the key's place in the order) when the key exists and no
+    // place is given. A NULL row id makes SQLite choose one after the others.
     Statement statement(m_db,
-                        "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                        "ON CONFLICT(key) DO UPDATE SET value = excluded.value RETURNING rowid");
+                        "INSERT INTO prefs(rowid, key, value) VALUES(?3, ?1, ?2) "
+                        "ON CONFLICT(key) DO UPDATE SET value = excluded.value, "
+                        "rowid = coalesce(?3, rowid) RETURNING rowid");
     statement.bind(1, key);
     statement.bindUnowned(2, value);
+    statement.bind(3, place);
     std::optional<qint64> rowid;
     if (statement.step()) {
         rowid = statement.integer(0);
@@ -191,15 +232,9 @@ std::optional<qint64> PrefsStore::upsert(const QString& key, const QByteArray& v
     return rowid;
 }
 
-void PrefsStore::remember(const QString& key, const QByteArray& value,
-                          std::optional<qint64> rowid) {
-    const qint64 sequence = rowid.value_or(m_nextSequence);
-    m_values.insert(key, {sequence, value});
-    m_nextSequence = std::max(m_nextSequence, sequence + 1);
-}
-
-void PrefsStore::set(const QString& key, const QByteArray& value) {
-    remember(key, value, upsert(key, value));
+void PrefsStore::set(const QString& key, const QByteArray& value, std::optional<qint64> place) {
+    const std::optional<qint64> rowid = upsert(key, value, place);
+    m_values.set(key, value, rowid);
 }
 
 void PrefsStore::setAll(const std::vector<std::pair<QString, QByteArray>>& entries) {
@@ -208,7 +243,7 @@ void PrefsStore::setAll(const std::vector<std::pair<QString, QByteArray>>& entri
     rowids.reserve(entries.size());
     try {
         for (const auto& [key, value] : entries) {
-            rowids.push_back(upsert(key, value));
+            rowids.push_back(upsert(key, value, std::nullopt));
         }
         exec(m_db, "COMMIT");
     } catch (const StoreError&) {
@@ -216,7 +251,7 @@ void PrefsStore::setAll(const std::vector<std::pair<QString, QByteArray>>& entri
         throw;
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        remember(entries[i].first, entries[i].second, rowids[i]);
+        m_values.set(entries[i].first, entries[i].second, rowids[i]);
     }
 }
 

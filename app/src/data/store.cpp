@@ -1,10 +1,17 @@
 #include "store.h"
 
 #include <simdjson.h>
+#include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -169,38 +176,235 @@ std::vector<Attempt> decodeAttemptHistory(const QByteArray& text, const QString&
 
 }  // namespace
 
-std::unique_ptr<LocalStore> LocalStore::open(std::unique_ptr<PrefsStore> prefs,
-                                             std::optional<QString> safeCopyPath) {
-    std::unique_ptr<LocalStore> store(new LocalStore(std::move(prefs), std::move(safeCopyPath)));
-    if (store->m_safeCopyPath) {
+// The writer ------------------------------------------------------------------------------------
+
+// Owns the preferences database and the safe copy. Before start() the opening thread uses it
+// (to catch up and recover); after, only its own thread does, which applies queued changes in
+// order and closes the database when it stops.
+class LocalStore::Writer {
+  public:
+    Writer(std::unique_ptr<PrefsStore> prefs, std::optional<QString> safeCopyPath)
+        : m_prefs(std::move(prefs)), m_safeCopyPath(std::move(safeCopyPath)) {}
+    // Applies every change still queued, then stops.
+    ~Writer() { stop(); }
+
+    // Before start(): brings the safe copy up to date after a change that was cut off, and
+    // restores the household from it when the preferences hold no "mw." key.
+    void catchUp();
+    const PrefsStore& prefs() const { return *m_prefs; }
+    void start() {
+        m_thread = std::thread([this] { run(); });
+    }
+
+    void queue(Change change);
+    QFuture<void> written();
+
+  private:
+    // A change, or (without one) a promise to keep once everything before it is written.
+    struct Job {
+        std::optional<Change> change;
+        std::shared_ptr<QPromise<void>> done;
+    };
+
+    void stop();
+    void run();
+    void apply(const Change& change);
+    // Writes one change to the database; false (logged) when the database refused it.
+    bool commit(const Change& change);
+    // After the last queued change: tries refused changes again and rewrites the safe copy.
+    void settle();
+    void recover();
+    void writeSafeCopy();
+    // Creates the safe copy's temporary file before the database changes; writeSafeCopy()
+    // renames it away once the safe copy has caught up, so a program stopped in between leaves
+    // it as the sign that the safe copy is behind.
+    void markSafeCopyBehind();
+    QStringList householdKeys() const;
+
+    std::unique_ptr<PrefsStore> m_prefs;
+    const std::optional<QString> m_safeCopyPath;
+    // Each household key's value escaped as a JSON string, so rewriting the safe copy after a
+    // change escapes only what changed.
+    QHash<QString, QByteArray> m_escaped;
+    // Changes the database refused, in the order they were made, at most one per key (a later
+    // change of the key replaces it); tried again after the last queued change.
+    std::vector<Change> m_refused;
+    QString m_refusal;  // the database's last reason
+    // The database changed since the safe copy was last written.
+    bool m_safeCopyBehind = false;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+void LocalStore::Writer::catchUp() {
+    if (m_safeCopyPath) {
         // A temporary safe copy left behind means a program stopped during a change: the
-        // database may hold a change the safe copy lacks, and each start stopped the same way
-        // would add one more. The leftover never holds anything the database and the safe copy
+        // database may hold changes the safe copy lacks, and each start stopped the same way
+        // would add more. The leftover never holds anything the database and the safe copy
         // do not. The safe copy catches up now, which replaces the leftover; a database without
         // household keys is restored from the safe copy instead, which stays as it is.
-        const QString temporary = temporaryOf(*store->m_safeCopyPath);
+        const QString temporary = temporaryOf(*m_safeCopyPath);
         if (QFile::exists(temporary)) {
-            if (!store->householdKeys().isEmpty()) {
-                store->writeSafeCopy();
+            if (!householdKeys().isEmpty()) {
+                writeSafeCopy();
             }
             QFile::remove(temporary);
         }
     }
-    store->recover();
-    return store;
+    recover();
 }
 
-std::unique_ptr<LocalStore> LocalStore::openIn(const QString& folder) {
-    return open(PrefsStore::open(folder + u'/' + kPrefsFile), folder + u'/' + kSafeCopyFile);
+void LocalStore::Writer::queue(Change change) {
+    {
+        const std::lock_guard lock(m_mutex);
+        Job* last = m_jobs.empty() ? nullptr : &m_jobs.back();
+        // A second change of a key before the writer reached the first: the first is never
+        // written on its own, as if the two had come together, and a quick series of answers on
+        // a slow disk holds one history in the queue, not one per answer. (A key stored again
+        // after its removal takes a new place, so the removal stays.)
+        if (last && last->change && last->change->key == change.key &&
+            (last->change->value || !change.value)) {
+            Change& pending = *last->change;
+            const bool bothAppend =
+                pending.value && pending.appendedAt >= 0 && change.value && change.appendedAt >= 0;
+            pending.value = std::move(change.value);
+            pending.place = change.place;
+            pending.appendedAt = bothAppend ? pending.appendedAt : -1;
+        } else {
+            m_jobs.push_back(Job{std::move(change), nullptr});
+        }
+    }
+    m_wake.notify_one();
 }
 
-QStringList LocalStore::householdKeys() const {
+QFuture<void> LocalStore::Writer::written() {
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.push_back(Job{std::nullopt, std::move(promise)});
+    }
+    m_wake.notify_one();
+    return future;
+}
+
+void LocalStore::Writer::stop() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+void LocalStore::Writer::run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
+        if (m_jobs.empty()) {
+            break;  // stopping, and everything is written
+        }
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        const bool last = m_jobs.empty();
+        lock.unlock();
+        if (job.change) {
+            apply(*job.change);
+        }
+        // The safe copy is rewritten once the queue runs dry (or someone waits for it), not
+        // after each of a series of queued changes: until then its temporary file marks it as
+        // behind, and a program stopped meanwhile brings it up to date at the next start.
+        if (last || job.done) {
+            settle();
+        }
+        if (job.done) {
+            if (!m_refused.empty()) {
+                job.done->setException(std::make_exception_ptr(StoreError(
+                    QStringLiteral("The household could not be saved: %1").arg(m_refusal))));
+            }
+            job.done->finish();
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    m_prefs.reset();  // closed by the thread that used it
+}
+
+void LocalStore::Writer::apply(const Change& change) {
+    // This change holds the key's whole new state, so a refused earlier one of the same key
+    // need not be tried again.
+    std::erase_if(m_refused, [&](const Change& c) { return c.key == change.key; });
+    markSafeCopyBehind();
+    if (!commit(change)) {
+        if (m_refused.empty()) {
+            qWarning().noquote()
+                << "Saving the household failed; it is tried again once the queue is written:"
+                << m_refusal;
+        }
+        m_refused.push_back(change);
+    }
+}
+
+bool LocalStore::Writer::commit(const Change& change) {
+    const QString& key = change.key;
+    try {
+        // Our own texts end in the bracket, so the escaped form of an appended text is the old
+        // one without its bracket plus the escaped appended part.
+        std::optional<QByteArray> escapedText;
+        if (const auto known = m_escaped.find(key);
+            known != m_escaped.end() && change.appendedAt >= 0 && known->endsWith(']')) {
+            escapedText = std::move(*known);
+            escapedText->chop(1);
+            appendEscaped(*escapedText, QByteArrayView(*change.value).sliced(change.appendedAt));
+        }
+        m_escaped.remove(key);
+        if (change.value) {
+            m_prefs->set(key, *change.value, change.place);
+        } else {
+            m_prefs->remove(key);
+        }
+        if (escapedText) {
+            m_escaped.insert(key, std::move(*escapedText));
+        }
+        return true;
+    } catch (const std::exception& e) {
+        m_refusal = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+void LocalStore::Writer::settle() {
+    if (!m_refused.empty()) {
+        std::vector<Change> refused;
+        refused.swap(m_refused);
+        for (Change& change : refused) {
+            markSafeCopyBehind();
+            change.appendedAt = -1;
+            if (!commit(change)) {
+                m_refused.push_back(std::move(change));
+            }
+        }
+    }
+    if (m_safeCopyBehind) {
+        writeSafeCopy();
+        m_safeCopyBehind = false;
+    }
+}
+
+QStringList LocalStore::Writer::householdKeys() const {
     QStringList keys = m_prefs->keys();
     keys.removeIf([](const QString& k) { return !k.startsWith(kPrefix); });
     return keys;
 }
 
-void LocalStore::recover() {
+void LocalStore::Writer::recover() {
     if (!m_safeCopyPath || !QFile::exists(*m_safeCopyPath) || !householdKeys().isEmpty()) {
         return;
     }
@@ -231,7 +435,7 @@ void LocalStore::recover() {
     }
 }
 
-void LocalStore::writeSafeCopy() {
+void LocalStore::Writer::writeSafeCopy() {
     if (!m_safeCopyPath) {
         return;
     }
@@ -277,7 +481,8 @@ void LocalStore::writeSafeCopy() {
     }
 }
 
-void LocalStore::markSafeCopyBehind() {
+void LocalStore::Writer::markSafeCopyBehind() {
+    m_safeCopyBehind = true;
     if (!m_safeCopyPath) {
         return;
     }
@@ -290,33 +495,70 @@ void LocalStore::markSafeCopyBehind() {
     }
 }
 
-void LocalStore::set(const QString& key, const QByteArray& text) {
-    m_attemptCache.remove(key);
-    setWithEscaped(key, text, std::nullopt);
+// The store -------------------------------------------------------------------------------------
+
+std::unique_ptr<LocalStore> LocalStore::open(std::unique_ptr<PrefsStore> prefs,
+                                             std::optional<QString> safeCopyPath) {
+    auto writer = std::make_unique<Writer>(std::move(prefs), safeCopyPath);
+    writer->catchUp();
+    return std::unique_ptr<LocalStore>(new LocalStore(std::move(writer), std::move(safeCopyPath)));
 }
 
-void LocalStore::setWithEscaped(const QString& key, const QByteArray& text,
-                                std::optional<QByteArray> escapedText) {
-    markSafeCopyBehind();
-    m_prefs->set(key, text);
-    if (escapedText) {
-        m_escaped.insert(key, std::move(*escapedText));
-    } else {
-        m_escaped.remove(key);
+std::unique_ptr<LocalStore> LocalStore::openIn(const QString& folder) {
+    return open(PrefsStore::open(folder + u'/' + kPrefsFile), folder + u'/' + kSafeCopyFile);
+}
+
+LocalStore::LocalStore(std::unique_ptr<Writer> writer, std::optional<QString> safeCopyPath)
+    : m_safeCopyPath(std::move(safeCopyPath)),
+      m_setAside(writer->prefs().setAside()),
+      m_values(writer->prefs().values()),
+      m_writer(std::move(writer)) {
+    m_writer->start();
+    // The program ends without destroying the store: what is still queued is written when the
+    // event loop ends.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        m_flushAtQuit = QObject::connect(app, &QCoreApplication::aboutToQuit, [this] {
+            try {
+                flush();
+            } catch (const std::exception& e) {
+                qWarning().noquote() << QString::fromUtf8(e.what());
+            }
+        });
     }
-    writeSafeCopy();
+}
+
+LocalStore::~LocalStore() {
+    QObject::disconnect(m_flushAtQuit);
+    m_writer.reset();
+}
+
+void LocalStore::flush() {
+    QFuture<void> done = m_writer->written();
+    done.waitForFinished();  // raises the writer's StoreError, if any
+}
+
+QFuture<void> LocalStore::written() {
+    return m_writer->written();
+}
+
+void LocalStore::queue(Change change) {
+    m_writer->queue(std::move(change));
+}
+
+void LocalStore::set(const QString& key, const QByteArray& text) {
+    m_attemptCache.remove(key);
+    m_values.set(key, text);
+    queue(Change{key, text, m_values.placeOf(key)});
 }
 
 void LocalStore::remove(const QString& key) {
-    markSafeCopyBehind();
-    m_prefs->remove(key);
     m_attemptCache.remove(key);
-    m_escaped.remove(key);
-    writeSafeCopy();
+    m_values.remove(key);
+    queue(Change{key, std::nullopt, std::nullopt});
 }
 
 Json LocalStore::list(const QString& key) const {
-    Json array = decode(m_prefs->get(key).value_or(QByteArrayLiteral("[]")), key);
+    Json array = decode(m_values.get(key).value_or(QByteArrayLiteral("[]")), key);
     if (!array.is_array()) {
         throw FormatError(QStringLiteral("%1: must be a JSON array").arg(key));
     }
@@ -330,7 +572,7 @@ Json LocalStore::list(const QString& key) const {
 
 Json LocalStore::settings() const {
     const Json map =
-        decode(m_prefs->get(kSettingsKey).value_or(QByteArrayLiteral("{}")), kSettingsKey);
+        decode(m_values.get(kSettingsKey).value_or(QByteArrayLiteral("{}")), kSettingsKey);
     if (!map.is_object()) {
         throw FormatError(QStringLiteral("%1: must be a JSON object").arg(kSettingsKey));
     }
@@ -383,7 +625,7 @@ LocalStore::AttemptCache& LocalStore::cachedAttempts(const QString& key) const {
     if (const auto it = m_attemptCache.find(key); it != m_attemptCache.end()) {
         return *it;
     }
-    const QByteArray text = m_prefs->get(key).value_or(QByteArrayLiteral("[]"));
+    const QByteArray text = m_values.get(key).value_or(QByteArrayLiteral("[]"));
     std::vector<Attempt> attempts = decodeAttemptHistory(text, key);
     return *m_attemptCache.insert(key, AttemptCache{text, std::move(attempts)});
 }
@@ -441,17 +683,8 @@ void LocalStore::addAttempts(const std::vector<Attempt>& attempts) {
             text += encode(a->toJson());
         }
         text += ']';
-        // Our own texts end in the bracket, so the escaped form of the new text is the old
-        // one without its bracket plus the escaped appended part.
-        std::optional<QByteArray> escapedText;
-        if (const auto known = m_escaped.find(key);
-            known != m_escaped.end() && endsInBracket && known->endsWith(']')) {
-            escapedText = std::move(*known);
-            m_escaped.erase(known);
-            escapedText->chop(1);
-            appendEscaped(*escapedText, QByteArrayView(text).sliced(oldSize - 1));
-        }
-        setWithEscaped(key, text, std::move(escapedText));
+        m_values.set(key, text);
+        queue(Change{key, text, m_values.placeOf(key), endsInBracket ? oldSize - 1 : -1});
         for (const Attempt* a : groups[childId]) {
             cache.attempts.push_back(*a);
         }
@@ -475,7 +708,7 @@ void LocalStore::addTestResult(const TestResult& result) {
 
 QStringList LocalStore::saved(const QString& childId) const {
     const QString key = savedKey(childId);
-    const Json array = decode(m_prefs->get(key).value_or(QByteArrayLiteral("[]")), key);
+    const Json array = decode(m_values.get(key).value_or(QByteArrayLiteral("[]")), key);
     if (!array.is_array()) {
         throw FormatError(QStringLiteral("%1: must be a JSON array").arg(key));
     }
@@ -505,8 +738,10 @@ void LocalStore::setSaved(const QString& childId, const QStringList& ids) {
 }
 
 void LocalStore::deleteAll() {
-    for (const QString& key : householdKeys()) {
-        remove(key);
+    for (const QString& key : m_values.keys()) {
+        if (key.startsWith(kPrefix)) {
+            remove(key);
+        }
     }
 }
 

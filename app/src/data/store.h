@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFuture>
 #include <QHash>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -19,8 +21,18 @@ namespace mindwick {
 // "mw." key in one JSON file, rewritten after each change and used to restore the household
 // when the database has lost it.
 //
-// Every operation runs to completion on the calling (interface) thread before it returns, so two
-// changes started one after the other can never interleave their read and write and lose one.
+// The household as this object holds it in memory changes at once; the disk follows on a writer
+// thread of its own, which applies the changes one by one in the order they were made (each its
+// own committed transaction; the safe copy is rewritten once no change is waiting), so the
+// interface never waits for the disk. Every read is served from memory and sees every change made
+// before it. A change is made in full on the calling thread (reading, checking, encoding) before
+// the call returns, so two changes started one after the other can never interleave and lose one; a
+// damaged value still fails the call that reads it. Only the database and the safe copy are written
+// later: a failure there is logged, the change stays in memory and is tried again whenever the
+// writer runs out of queued changes, and flush() and written() report it if it still fails.
+//
+// Use one LocalStore from one thread (the interface thread). The destructor writes whatever is
+// still queued, and so does the application's aboutToQuit, as the program never destroys it.
 class LocalStore {
   public:
     static inline const QString kChildrenKey = QStringLiteral("mw.children.v1");
@@ -37,6 +49,10 @@ class LocalStore {
                                             std::optional<QString> safeCopyPath);
     // The store of an application-support folder: its preferences database and safe copy.
     static std::unique_ptr<LocalStore> openIn(const QString& folder);
+    // Writes every change still queued, then closes the database.
+    ~LocalStore();
+    LocalStore(const LocalStore&) = delete;
+    LocalStore& operator=(const LocalStore&) = delete;
 
     Json settings() const;
     void saveSettings(const Json& settings);
@@ -62,28 +78,42 @@ class LocalStore {
     // Removes every "mw." key, one by one.
     void deleteAll();
 
-    // The two steps every write goes through: change the preferences, then rewrite the safe copy.
-    // Values are UTF-8 JSON text.
+    // Blocks until every change made so far is in the database and the safe copy. Throws
+    // StoreError when one of them could not be written (even when tried again now).
+    void flush();
+    // flush() without blocking: finishes once every change made so far is written, with the
+    // StoreError when one of them could not be.
+    QFuture<void> written();
+
+    // The two steps every write goes through: change the preferences in memory, then queue the
+    // change for the writer (database, then safe copy). Values are UTF-8 JSON text.
     void set(const QString& key, const QByteArray& text);
     void remove(const QString& key);
 
-    const PrefsStore& prefs() const { return *m_prefs; }
+    // Every preferences key and value as the household sees them: with every change made so far,
+    // whether or not the writer has reached it.
+    const PrefsValues& prefs() const { return m_values; }
+    // Where a damaged preferences file was moved at open, if one was.
+    const std::optional<QString>& setAside() const { return m_setAside; }
     const std::optional<QString>& safeCopyPath() const { return m_safeCopyPath; }
 
   private:
-    LocalStore(std::unique_ptr<PrefsStore> prefs, std::optional<QString> safeCopyPath)
-        : m_prefs(std::move(prefs)), m_safeCopyPath(std::move(safeCopyPath)) {}
+    class Writer;
+    // One change for the writer: a key's whole new value, or its removal.
+    struct Change {
+        QString key;
+        std::optional<QByteArray> value;  // none: removed
+        // The key's place among the keys in memory, so the database lists them alike even
+        // when a write was refused and made again later.
+        std::optional<qint64> place;
+        // When the value is the previous one with its closing bracket replaced by more
+        // elements: where the previous one's bracket was, so the writer escapes only the rest.
+        qsizetype appendedAt = -1;
+    };
 
-    void recover();
-    // set() with the value's escaped form for the safe copy when it is already known.
-    void setWithEscaped(const QString& key, const QByteArray& text,
-                        std::optional<QByteArray> escapedText);
-    void writeSafeCopy();
-    // Creates the safe copy's temporary file before the database changes; writeSafeCopy()
-    // renames it away once the safe copy has caught up, so a program stopped in between leaves
-    // it as the sign that the safe copy is behind.
-    void markSafeCopyBehind();
-    QStringList householdKeys() const;
+    LocalStore(std::unique_ptr<Writer> writer, std::optional<QString> safeCopyPath);
+
+    void queue(Change change);
     // The elements of the JSON array under `key` ("[]" when missing), each an object.
     Json list(const QString& key) const;
     // Appends records to the array under `key`.
@@ -92,19 +122,20 @@ class LocalStore {
     // Decoded attempts per key with the stored text they were read from; a child's history is
     // long and is read after every answer. Every write of an attempts key goes through this
     // object, which drops or updates the entry, so it never has to be compared with the
-    // database again.
+    // stored text again.
     struct AttemptCache {
         QByteArray text;
         std::vector<Attempt> attempts;
     };
     AttemptCache& cachedAttempts(const QString& key) const;
 
-    std::unique_ptr<PrefsStore> m_prefs;
     std::optional<QString> m_safeCopyPath;
+    std::optional<QString> m_setAside;
+    // The preferences with every change made so far; only this thread uses them.
+    PrefsValues m_values;
     mutable QHash<QString, AttemptCache> m_attemptCache;
-    // Each household key's value escaped as a JSON string, so rewriting the safe copy after a
-    // change escapes only what changed.
-    QHash<QString, QByteArray> m_escaped;
+    std::unique_ptr<Writer> m_writer;
+    QMetaObject::Connection m_flushAtQuit;
 };
 
 }  // namespace mindwick
