@@ -318,6 +318,27 @@ class TestPracticeScreen : public QObject {
         QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 
+    // The hint sheet by keys: Enter on the hint button opens it with the focus on its listen
+    // button, Escape closes it (not the round), and the focus is back on the question.
+    void theHintSheetIsUsedByKeys() {
+        Household h(true);
+        ScreenHarness harness;
+        QVERIFY(openFromHome(harness, h));
+        press(harness, Qt::Key_Return);  // Let's start
+        QTRY_COMPARE(focusedKey(harness), QStringLiteral("question"));
+        QVERIFY(tabTo(harness, QStringLiteral("hint")));
+        press(harness, Qt::Key_Return);
+        QTRY_COMPARE(focusedKey(harness), QStringLiteral("listen-Listen to the hint"));
+        press(harness, Qt::Key_Escape);
+        QTRY_VERIFY(!visible(harness, QStringLiteral("hint-text")));
+        QTRY_COMPARE(focusedKey(harness), QStringLiteral("question"));
+        QVERIFY(visible(harness, QStringLiteral("practice-screen")));
+        // From the question, Tab reaches the first card.
+        press(harness, Qt::Key_Tab);
+        QCOMPARE(focusedKey(harness), QStringLiteral("choice-A"));
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
     // Escape does what the back button does, on every page of a round.
     void escapeLeavesFromEveryPage_data() {
         QTest::addColumn<int>("answers");  // -1: the directions

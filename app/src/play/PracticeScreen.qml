@@ -191,7 +191,13 @@ Rectangle {
     // A question.
     Item {
         id: question
+        objectName: "question"
         visible: screen.phase === "question"
+        // The question holds the focus while the child thinks (the choice keys work at once);
+        // it is no stop of its own, so Tab goes on to its first control, Shift+Tab back to the
+        // app bar.
+        Keys.onTabPressed: question.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        Keys.onBacktabPressed: question.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: parent.width
@@ -502,8 +508,6 @@ Rectangle {
                 spacing: 16
                 HeroCard {
                     width: parent.width
-                    // A frame, not a part: its texts are read on their own.
-                    Accessible.ignored: true
                     Column {
                         width: parent.width
                         spacing: 12

@@ -9,6 +9,8 @@ Pane {
 
     padding: 20
     bottomPadding: padding + edge
+    // A frame: what it holds is read on its own.
+    Accessible.ignored: true
     bottomInset: edge
     background: Item {
         PanelPainter {
