@@ -283,6 +283,33 @@ class TestItemView : public QObject {
         QCOMPARE(shape.stemAt(scale), size);
     }
 
+    void cardLines_data() {
+        QTest::addColumn<QList<double>>("widths");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QList<int>>("starts");
+        QTest::newRow("one line") << QList<double>{100, 100, 100} << 400.0 << QList<int>{0};
+        QTest::newRow("2 and 2 rather than 3 and 1")
+            << QList<double>{100, 100, 100, 100} << 330.0 << QList<int>{0, 2};
+        QTest::newRow("3 and 2") << QList<double>{100, 100, 100, 100, 100} << 400.0
+                                 << QList<int>{0, 3};
+        QTest::newRow("even lines that would not fit: as many as fit")
+            << QList<double>{50, 50, 50, 200} << 255.0 << QList<int>{0, 3};
+        QTest::newRow("a card wider than the space has its own line")
+            << QList<double>{100, 500, 100} << 300.0 << QList<int>{0, 1, 2};
+        QTest::newRow("no cards") << QList<double>{} << 300.0 << QList<int>{};
+    }
+    void cardLines() {
+        QFETCH(QList<double>, widths);
+        QFETCH(double, width);
+        QFETCH(QList<int>, starts);
+        QList<int> got;
+        for (const std::size_t start :
+             ItemShape::lineBreaks(std::vector<double>(widths.begin(), widths.end()), width)) {
+            got.append(int(start));
+        }
+        QCOMPARE(got, starts);
+    }
+
     // A question fitted into a space: the largest scale whose layout fits, the cards beside the
     // stem when that leaves them larger.
     void fitting_data() {

@@ -19,9 +19,10 @@ Flickable {
     // The height the scale is worked out for: the view's own, unless a panel that comes and
     // goes below it (the practice feedback) should not make the pictures jump.
     property real sizingHeight: height
-    // Fit the whole question into the view's own height: smaller pictures, and the cards beside
-    // the stem when that leaves them larger (while a panel below takes part of the space). The
-    // pictures keep the size they were decoded at and are only drawn smaller.
+    // Fit the whole question into the view's own height when it would not fit at the scale
+    // worked out for `sizingHeight`: smaller pictures, and the cards beside the stem when that
+    // leaves them larger. The pictures keep the size they were decoded at and are only drawn
+    // smaller. What still does not fit scrolls to the stem and the cards.
     property bool fitted: false
     signal pick(string choiceId)
 
@@ -63,6 +64,15 @@ Flickable {
         font.weight: Font.Black
         font.pixelSize: 16
     }
+
+    // Each question starts at its top; a fitted one that still overflows shows its stem and
+    // cards rather than its header.
+    function placeContent() {
+        contentY = fitted && contentHeight > height
+                   ? Math.min(contentHeight - height, body.y + stage.y - 8) : 0
+    }
+    onItemIdChanged: contentY = 0
+    onFitChanged: Qt.callLater(placeContent)
 
     objectName: "item-view"
     clip: true
@@ -227,25 +237,26 @@ Flickable {
                 onRoomChanged: relayout()
 
                 function relayout() {
-                    const gap = 12
-                    const lines = []
-                    let line = []
-                    let lineWidth = 0
+                    const widths = []
                     for (let i = 0; i < cardRepeater.count; ++i) {
                         const card = cardRepeater.itemAt(i)
                         if (!card)
                             return
-                        const w = card.implicitWidth
-                        if (line.length > 0 && lineWidth + gap + w > room) {
-                            lines.push({ cards: line, width: lineWidth })
-                            line = []
-                            lineWidth = 0
-                        }
-                        lineWidth += (line.length > 0 ? gap : 0) + w
-                        line.push(card)
+                        widths.push(card.implicitWidth)
                     }
-                    if (line.length > 0)
+                    const gap = 12
+                    const starts = view.face.lineBreaks(widths, room)
+                    starts.push(widths.length)
+                    const lines = []
+                    for (let l = 0; l + 1 < starts.length; ++l) {
+                        const line = []
+                        let lineWidth = 0
+                        for (let i = starts[l]; i < starts[l + 1]; ++i) {
+                            line.push(cardRepeater.itemAt(i))
+                            lineWidth += (i > starts[l] ? gap : 0) + widths[i]
+                        }
                         lines.push({ cards: line, width: lineWidth })
+                    }
                     let widest = 0
                     for (const l of lines)
                         widest = Math.max(widest, l.width)

@@ -244,10 +244,11 @@ Rectangle {
             anchors.top: beads.bottom
             anchors.topMargin: 8
             // Above the feedback once it shows, the question fitted into what the feedback
-            // leaves; until then the pictures take the scale of the whole space.
+            // leaves (and, on a short window, into the whole space before that); the pictures
+            // keep the size they were decoded at for the whole space.
             anchors.bottom: feedbackLoader.item ? feedbackLoader.top : parent.bottom
             sizingHeight: question.height - beads.height - 8
-            fitted: feedbackLoader.item !== null
+            fitted: true
             width: parent.width
             packKey: screen.session ? screen.session.packKey : ""
             itemId: screen.phase === "question" && screen.session ? screen.session.itemId : ""

@@ -151,24 +151,57 @@ QSizeF cardAt(const CardContent& card, double s, double letterRow) {
 
 }  // namespace
 
+std::vector<std::size_t> ItemShape::lineBreaks(const std::vector<double>& widths, double width) {
+    constexpr double gap = 12;
+    const auto wrap = [&](std::size_t most) {
+        std::vector<std::size_t> starts;
+        double lineWidth = 0;
+        std::size_t inLine = 0;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            if (inLine > 0 && (lineWidth + gap + widths[i] > width || inLine == most)) {
+                lineWidth = 0;
+                inLine = 0;
+            }
+            if (inLine == 0) {
+                starts.push_back(i);
+            }
+            lineWidth += (inLine > 0 ? gap : 0) + widths[i];
+            ++inLine;
+        }
+        return starts;
+    };
+    const std::vector<std::size_t> greedy = wrap(widths.size());
+    if (greedy.size() < 2) {
+        return greedy;
+    }
+    // As many cards in each line as the lines allow: 2 and 2 rather than 3 and 1.
+    const std::vector<std::size_t> even = wrap((widths.size() + greedy.size() - 1) / greedy.size());
+    return even.size() == greedy.size() ? even : greedy;
+}
+
 std::pair<double, double> ItemShape::cardsAt(double s, double width) const {
     constexpr double gap = 12;
+    std::vector<QSizeF> sizes;
+    std::vector<double> widths;
+    for (const CardContent& card : cards) {
+        sizes.push_back(cardAt(card, s, letterRow));
+        widths.push_back(sizes.back().width());
+    }
+    std::vector<std::size_t> starts = lineBreaks(widths, width);
+    starts.push_back(sizes.size());
     double height = 0;
     double widest = 0;
-    double lineWidth = 0;
-    double lineHeight = 0;
-    for (const CardContent& card : cards) {
-        const QSizeF size = cardAt(card, s, letterRow);
-        if (lineWidth > 0 && lineWidth + gap + size.width() > width) {
-            height += lineHeight + gap;
-            widest = std::max(widest, lineWidth);
-            lineWidth = 0;
-            lineHeight = 0;
+    for (std::size_t line = 0; line + 1 < starts.size(); ++line) {
+        double lineWidth = 0;
+        double lineHeight = 0;
+        for (std::size_t i = starts[line]; i < starts[line + 1]; ++i) {
+            lineWidth += (i > starts[line] ? gap : 0) + sizes[i].width();
+            lineHeight = std::max(lineHeight, sizes[i].height());
         }
-        lineWidth += (lineWidth > 0 ? gap : 0) + size.width();
-        lineHeight = std::max(lineHeight, size.height());
+        height += (line > 0 ? gap : 0) + lineHeight;
+        widest = std::max(widest, lineWidth);
     }
-    return {height + lineHeight, std::max(widest, lineWidth)};
+    return {height, widest};
 }
 
 double ItemShape::heightAt(double s, bool beside, double width) const {
@@ -527,6 +560,18 @@ QVariantMap ItemFace::fit(double width, double height, double largest, double he
     }
     const ItemFit fit = shape.fit(width, height, largest);
     return {{QStringLiteral("scale"), fit.scale}, {QStringLiteral("beside"), fit.beside}};
+}
+
+QVariantList ItemFace::lineBreaks(const QVariantList& widths, double width) const {
+    std::vector<double> sizes;
+    for (const QVariant& w : widths) {
+        sizes.push_back(w.toDouble());
+    }
+    QVariantList starts;
+    for (const std::size_t start : ItemShape::lineBreaks(sizes, width)) {
+        starts.append(int(start));
+    }
+    return starts;
 }
 
 void ItemFace::styleMayHaveChanged() {

@@ -67,6 +67,9 @@ struct ItemShape {
     QSizeF stemAt(double s) const;
     // The height of the cards at scale s in centred lines `width` wide, and the widest line.
     std::pair<double, double> cardsAt(double s, double width) const;
+    // Where the lines of cards of these widths begin in a space `width` wide (12 between
+    // cards): as few lines as fit, as evenly filled as that many lines allow.
+    static std::vector<std::size_t> lineBreaks(const std::vector<double>& widths, double width);
     // The view's content height at scale s in a view `width` wide; infinite when the cards do
     // not fit beside the stem.
     double heightAt(double s, bool beside, double width) const;
@@ -203,6 +206,8 @@ class ItemFace : public QObject {
     Q_INVOKABLE QVariantMap fit(double width, double height, double largest, double header,
                                 double letterRow, const QVariantList& textSizes,
                                 bool revealed) const;
+    // Where the lines of cards of these widths begin in `width` (ItemShape::lineBreaks).
+    Q_INVOKABLE QVariantList lineBreaks(const QVariantList& widths, double width) const;
 
   signals:
     void inputChanged();
