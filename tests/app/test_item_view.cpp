@@ -575,7 +575,7 @@ class TestItemView : public QObject {
 
     // On a small window the feedback leaves the answer in sight: the question, its stem and
     // the chosen and right cards lie inside the window and above the panel, which takes at
-    // most 45 % of the window's height.
+    // most 45 % of the window's height. Before the answer, all of the question is in sight.
     void theFeedbackLeavesTheAnswerInSight_data() {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("stem");  // its key; "" for none
@@ -603,6 +603,43 @@ class TestItemView : public QObject {
         QVERIFY(openSection(harness, h.state, section));
         harness.window()->resize(window);
         QTRY_VERIFY(visible(harness, QStringLiteral("choice-B")));
+        QQuickItem* view = harness.find(QStringLiteral("item-view"));
+        QVERIFY(view);
+        // Whether these elements lie wholly inside what the view shows (it clips).
+        const auto inSight = [&](QStringList keys) {
+            keys.append(visible(harness, QStringLiteral("question-text"))
+                            ? QStringLiteral("question-text")
+                            : QStringLiteral("listen-prompt"));
+            if (!stem.isEmpty()) {
+                keys.append(stem);
+            }
+            for (const QString& key : keys) {
+                QQuickItem* item = harness.find(key);
+                if (!item || !item->isVisible()) {
+                    return key + QStringLiteral(" is not shown");
+                }
+                const QRectF box =
+                    item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+                if (box.top() < -0.5 || box.bottom() > view->height() + 0.5 || box.left() < -0.5 ||
+                    box.right() > view->width() + 0.5) {
+                    return QStringLiteral("%1 at %2,%3 %4x%5 in a view %6x%7")
+                        .arg(key)
+                        .arg(box.x())
+                        .arg(box.y())
+                        .arg(box.width())
+                        .arg(box.height())
+                        .arg(view->width())
+                        .arg(view->height());
+                }
+            }
+            return QString();
+        };
+        // Before the answer every card is in sight too.
+        QTest::qWait(50);
+        QString out = inSight(
+            {QStringLiteral("choice-A"), QStringLiteral("choice-B"), QStringLiteral("choice-C")});
+        QVERIFY2(out.isEmpty(), qPrintable(out));
+
         QVERIFY(harness.click(QStringLiteral("choice-B")));
         QQuickItem* panel = nullptr;
         QTRY_VERIFY((panel = harness.find(QStringLiteral("fb-") + section + QStringLiteral("-1"))));
@@ -610,39 +647,14 @@ class TestItemView : public QObject {
         QTest::qWait(50);
         QVERIFY2(panel->height() <= 0.45 * window.height(),
                  qPrintable(QString::number(panel->height())));
-
-        QQuickItem* view = harness.find(QStringLiteral("item-view"));
-        QVERIFY(view);
-        // What the view shows: its own box (it clips), which ends where the panel begins.
+        // The view ends where the panel begins, inside the window.
         const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
         const QRectF panelBox =
             panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
         QVERIFY(shown.bottom() <= panelBox.top() + 0.5);
         QVERIFY(QRectF(QPointF(0, 0), QSizeF(window)).contains(shown));
-
-        QStringList keys{QStringLiteral("choice-A"), QStringLiteral("choice-B")};
-        keys.append(visible(harness, QStringLiteral("question-text"))
-                        ? QStringLiteral("question-text")
-                        : QStringLiteral("listen-prompt"));
-        if (!stem.isEmpty()) {
-            keys.append(stem);
-        }
-        for (const QString& key : keys) {
-            QQuickItem* item = harness.find(key);
-            QVERIFY2(item && item->isVisible(), qPrintable(key));
-            const QRectF box =
-                item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
-            QVERIFY2(box.top() >= -0.5 && box.bottom() <= view->height() + 0.5 &&
-                         box.left() >= -0.5 && box.right() <= view->width() + 0.5,
-                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in a view %6x%7")
-                                    .arg(key)
-                                    .arg(box.x())
-                                    .arg(box.y())
-                                    .arg(box.width())
-                                    .arg(box.height())
-                                    .arg(view->width())
-                                    .arg(view->height())));
-        }
+        out = inSight({QStringLiteral("choice-A"), QStringLiteral("choice-B")});
+        QVERIFY2(out.isEmpty(), qPrintable(out));
         QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 
