@@ -1,8 +1,10 @@
 import QtQuick
+import QtQuick.Controls
 import Mindwick
 
 // The first screen: the intro for a new household, the profile chooser while no child is
-// chosen, else the chosen child's home. Re-chosen whenever the app state changes.
+// chosen, else the chosen child's home; re-chosen whenever the app state changes. Screens
+// pushed through Nav stand over it in one stack, and the parental gate over everything.
 Item {
     id: root
     objectName: "root"
@@ -12,9 +14,21 @@ Item {
                                      : (!appState.introSeen && appState.children.length === 0) ? "intro"
                                      : !appState.hasChild ? "profiles"
                                      : "home"
+    readonly property alias stack: stack
+    readonly property alias gate: gate
+    readonly property Item rootScreen: rootLoader.item
+    readonly property bool covered: stack.depth > 1
+
+    Component.onCompleted: Nav.host = root
+    Component.onDestruction: if (Nav.host === root) Nav.host = null
 
     Loader {
+        id: rootLoader
         anchors.fill: parent
+        // Covered by a pushed screen: hidden, so it takes no input, leaves the accessibility
+        // tree and draws nothing.
+        visible: !root.covered
+        enabled: !root.covered
         sourceComponent: root.screen === "intro" ? intro
                          : root.screen === "profiles" ? profiles
                          : root.screen === "home" ? home
@@ -23,4 +37,35 @@ Item {
     Component { id: intro; IntroScreen {} }
     Component { id: profiles; ProfilesScreen {} }
     Component { id: home; HomeScreen {} }
+
+    StackView {
+        id: stack
+        objectName: "navigator"
+        anchors.fill: parent
+        visible: depth > 1
+        // The root screen's place at the bottom of the stack.
+        initialItem: Item {}
+        // Screens come and go with a short fade, or at once when motion is reduced.
+        readonly property int fadeMs: Theme.calm ? 0 : 180
+        pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack.fadeMs } }
+        pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack.fadeMs } }
+        popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack.fadeMs } }
+        popExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack.fadeMs } }
+        replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack.fadeMs } }
+        replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack.fadeMs } }
+        // Back on the root screen, the focus returns to it.
+        onDepthChanged: {
+            const screen = rootLoader.item
+            if (depth !== 1 || !screen)
+                return
+            if (screen.placeFocus)
+                Qt.callLater(screen.placeFocus)
+            else
+                screen.forceActiveFocus()
+        }
+    }
+
+    ParentalGateDialog {
+        id: gate
+    }
 }

@@ -602,6 +602,7 @@ QVariantMap toVariant(const ChildProfile& child) {
         {QStringLiteral("nickname"), child.nickname},
         {QStringLiteral("avatar"), child.avatar},
         {QStringLiteral("hasPhoto"), child.photo.has_value()},
+        {QStringLiteral("photo"), child.photo.value_or(QString())},
         {QStringLiteral("grade"), child.grade},
         {QStringLiteral("test"), child.test},
         {QStringLiteral("testDate"), child.testDate ? isoDateText(*child.testDate) : QString()}};

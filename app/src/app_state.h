@@ -224,7 +224,8 @@ class AppState : public QObject {
     std::shared_ptr<ReadAloud> m_silent;
 };
 
-// The ChildProfile of a QML-facing map: id, nickname, avatar, hasPhoto, grade, test, testDate.
+// The ChildProfile of a QML-facing map: id, nickname, avatar, hasPhoto, photo (Base64 JPEG or
+// empty), grade, test, testDate.
 QVariantMap toVariant(const ChildProfile& child);
 
 }  // namespace mindwick

@@ -382,7 +382,7 @@ class TestPracticeScreen : public QObject {
         QTest::addColumn<QString>("afterEnter");  // an element shown once Enter is pressed
         QTest::newRow("intro") << "intro"
                                << "get-started"
-                               << "profiles-screen";
+                               << "gate-answer";
         QTest::newRow("profiles") << "profiles"
                                   << "profile-"
                                   << "home-screen";

@@ -93,7 +93,7 @@ bool ScreenHarness::click(const QString& key) {
     }
     // Let pending layout and entrances settle first (the element is inside the window and
     // keeps its place for three looks in a row, or two seconds pass), so the click lands where
-    // the element is drawn.
+    // the element is drawn. The navigation stack ignores taps while a screen comes or goes.
     QPointF centre(-1, -1);
     int still = 0;
     for (int look = 0; look < 100 && still < 2; ++look) {
@@ -102,9 +102,11 @@ bool ScreenHarness::click(const QString& key) {
         if (!item || !item->isVisible()) {
             return false;
         }
+        const QQuickItem* navigator = find(QStringLiteral("navigator"));
+        const bool moving = navigator && navigator->property("busy").toBool();
         const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         const bool inside = QRectF(QPointF(0, 0), QSizeF(m_view->size())).contains(now);
-        still = now == centre && inside ? still + 1 : 0;
+        still = now == centre && inside && !moving ? still + 1 : 0;
         centre = now;
     }
     QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());

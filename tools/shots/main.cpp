@@ -4,6 +4,9 @@
 //   shots error   [--text "…"]
 //   shots gallery [--palette forest|sunrise|ocean|berry] [--dark]
 //   shots intro | profiles | home   (the root with a fixture household)
+//                  [--children N]   (profiles: N children, 2 unless given)
+//                  [--click KEY]    (presses the element with this key first, e.g. get-started
+//                                    to show the parental gate)
 //   shots practice --step directions|question|feedback|wrong|end|report [--young]
 //                  [--layout matrix2x2|row|steps|image|none|listen] [--pictures testDay|...]
 //   shots practice --pack build/bin/data/packs/nnat-c --grade 2 --section pattern_completion
@@ -47,8 +50,9 @@ void wait(int ms) {
 }
 
 // A household in a temporary folder with one packaged pack (cogat-l7) and, by `who`, no
-// children ("intro"), two children ("profiles") or two with the first chosen ("home").
-std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& who) {
+// children ("intro"), `children` children ("profiles") or those with the first chosen ("home").
+// The first child has practised three days in a row and five questions today.
+std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& who, int children) {
     const QString data = dir.filePath("data");
     testing::writeFile(data + "/assets/packs/index.json",
                        testing::catalogueOf({testing::catalogueEntry("cogat-l7", "1")}));
@@ -62,16 +66,39 @@ std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& 
         std::make_unique<AppUpdates>(std::make_unique<NoUpdater>()),
         std::make_unique<NoReminders>(), VoiceFactory(), nullptr);
     if (who != u"intro") {
-        const ChildProfile ada{.id = newId(),
-                               .nickname = "Ada",
-                               .avatar = "fox",
-                               .photo = std::nullopt,
-                               .grade = "1",
-                               .test = "cogat",
-                               .testDate = std::nullopt,
-                               .createdAt = Timestamp::now()};
-        state->store().saveChild(ada);
-        state->store().saveChild(testing::child("Ben"));
+        static const char* const names[] = {"Ada", "Benjamin", "Chloe", "Dev", "Emma", "Felix"};
+        static const char* const avatars[] = {"fox", "owl", "rocket", "cat", "robot", "flower"};
+        static const char* const grades[] = {"1", "K", "4", "2", "7", "3"};
+        static const char* const tests[] = {"cogat", "nnat", "olsat", "ccat", "cogat", "nnat"};
+        for (int i = 0; i < children; ++i) {
+            const ChildProfile kid{.id = newId(),
+                                   .nickname = names[i % 6],
+                                   .avatar = avatars[i % 6],
+                                   .photo = std::nullopt,
+                                   .grade = grades[i % 6],
+                                   .test = tests[i % 6],
+                                   .testDate = std::nullopt,
+                                   .createdAt = Timestamp::now()};
+            state->store().saveChild(kid);
+            if (i == 0) {
+                std::vector<Attempt> answers;
+                const qint64 day = 86'400'000'000LL;
+                const qint64 now = Timestamp::now().micros();
+                for (int n = 0; n < 9; ++n) {
+                    const qint64 when = n < 5 ? now : now - (n < 7 ? 1 : 2) * day;
+                    answers.push_back(Attempt{.id = newId(),
+                                              .childId = kid.id,
+                                              .pack = "cogat-l7",
+                                              .itemId = "q0",
+                                              .section = "verbal_analogies",
+                                              .chosen = "A",
+                                              .correct = true,
+                                              .ms = 1000,
+                                              .answeredAt = Timestamp::fromMicros(when)});
+                }
+                state->store().addAttempts(answers);
+            }
+        }
     }
     syncWait(state->loadHousehold());
     if (who == u"home") {
@@ -161,8 +188,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption skipOption(QStringLiteral("skip"),
                                         QStringLiteral("Questions to answer before the shot."),
                                         QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption childrenOption(QStringLiteral("children"),
+                                            QStringLiteral("Children in the household."),
+                                            QStringLiteral("n"), QStringLiteral("2"));
+    const QCommandLineOption clickOption(QStringLiteral("click"),
+                                         QStringLiteral("Press this element first."),
+                                         QStringLiteral("key"));
     parser.addOptions({size, out, palette, dark, calm, text, wait_, gpuOption, step, young, layout,
-                       pictures, packOption, gradeOption, sectionOption, skipOption});
+                       pictures, packOption, gradeOption, sectionOption, skipOption, childrenOption,
+                       clickOption});
     parser.process(app);
 
     const QString screen = parser.positionalArguments().value(0);
@@ -197,7 +231,7 @@ int main(int argc, char** argv) {
     } else if (screen == u"gallery") {
         qml = "import Mindwick\nGallery { Component.onCompleted: { " + theme + " } }\n";
     } else if (screen == u"intro" || screen == u"profiles" || screen == u"home") {
-        state = fixtureState(dir, screen);
+        state = fixtureState(dir, screen, parser.value(childrenOption).toInt());
         state->setPalette(paletteNamed(parser.value(palette)).value_or(AppPalette::forest));
         state->setAppearance(parser.isSet(dark) ? ThemeMode::dark : ThemeMode::light);
         qml = "import Mindwick\nMindwickApp { appState: shotState }\n";
@@ -298,6 +332,23 @@ int main(int argc, char** argv) {
                 item->setProperty("open", true);
             }
             queue.append(item->childItems());
+        }
+    }
+    if (parser.isSet(clickOption)) {
+        wait(300);
+        QQuickItem* target = nullptr;
+        QList<QQuickItem*> queue{view.contentItem()};
+        while (!queue.isEmpty() && !target) {
+            QQuickItem* item = queue.takeFirst();
+            if (item->objectName() == parser.value(clickOption)) {
+                target = item;
+            }
+            queue.append(item->childItems());
+        }
+        if (!target || !QMetaObject::invokeMethod(target, "clicked")) {
+            std::fprintf(stderr, "shots: nothing to press called %s\n",
+                         qPrintable(parser.value(clickOption)));
+            return 1;
         }
     }
     wait(screen == u"boot" ? 2600 : parser.value(wait_).toInt());

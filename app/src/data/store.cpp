@@ -100,6 +100,8 @@ QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+}  // namespace
+
 // A child's whole answer history, read with the same rules as Attempt::fromJson. Histories
 // grow to tens of thousands of answers and are read at start and after changes, so this uses
 // a much faster parser than the general one.
@@ -173,8 +175,6 @@ std::vector<Attempt> decodeAttemptHistory(const QByteArray& text, const QString&
     }
     return out;
 }
-
-}  // namespace
 
 // The writer ------------------------------------------------------------------------------------
 

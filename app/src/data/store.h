@@ -16,6 +16,10 @@
 
 namespace mindwick {
 
+// A child's answer history from its stored text (the value of its attempts key), oldest first.
+// Throws FormatError naming `key` when the text is damaged. Safe on any thread.
+std::vector<Attempt> decodeAttemptHistory(const QByteArray& text, const QString& key);
+
 // All household data on the device: profiles, answers, test results, saved questions and the
 // settings map, each under its "mw." key in the preferences database, plus a safe copy of every
 // "mw." key in one JSON file, rewritten after each change and used to restore the household

@@ -12,15 +12,32 @@ Rectangle {
     signal sectionChosen(string key)
 
     readonly property var appState: AppScope.state
-    property var practice: null
+    // The section a round was last opened from, where the focus returns.
     property string practiceSection: ""
 
+    // A practice round goes on the navigation stack over the home page.
     function open(session) {
         practiceSection = session && !session.listRound ? session.sectionKey : ""
-        practice = session
+        Nav.push(practiceScreen, { session: session })
+    }
+    // The end of a round offers the next round or the round's mistakes in its place.
+    function replaceRound(screen, how) {
+        const key = screen.session.sectionKey
+        const next = how === "next-round"
+            ? PracticeStarter.section(home.appState, key, 0, true)
+            : PracticeStarter.mistakes(home.appState, screen.session.mistakes)
+        Nav.replace(practiceScreen, { session: next })
+    }
+    Component {
+        id: practiceScreen
+        PracticeScreen {
+            id: round
+            onReplaced: (how) => home.replaceRound(round, how)
+        }
     }
     readonly property var child: appState ? appState.child : ({})
-    readonly property bool covered: practice !== null
+    // While a screen is pushed over it the home page is hidden by the root.
+    readonly property bool covered: Nav.depth > 0
 
     // Focus starts on the first section (or the one a round was opened from); the other
     // controls follow with Tab.
@@ -44,11 +61,7 @@ Rectangle {
     Component.onCompleted: Qt.callLater(placeFocus)
     onCoveredChanged: if (!covered) Qt.callLater(placeFocus)
 
-    // The home page itself; while a practice round covers it, it is hidden, so it takes no
-    // input, leaves the accessibility tree and draws nothing.
     Column {
-        visible: !home.covered
-        enabled: !home.covered
         anchors.centerIn: parent
         spacing: 20
         Row {
@@ -125,23 +138,6 @@ Rectangle {
             kind: "outlined"
             text: "Switch child"
             onClicked: home.appState.chooseChild("")
-        }
-    }
-
-    // A practice round over the home page until it is closed.
-    Loader {
-        anchors.fill: parent
-        active: home.practice !== null
-        sourceComponent: PracticeScreen {
-            session: home.practice
-            onClosed: home.practice = null
-            onReplaced: function (how) {
-                const key = home.practice.sectionKey
-                if (how === "next-round")
-                    home.open(PracticeStarter.section(home.appState, key, 0, true))
-                else
-                    home.open(PracticeStarter.mistakes(home.appState, home.practice.mistakes))
-            }
         }
     }
 }

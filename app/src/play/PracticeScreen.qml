@@ -4,15 +4,21 @@ import Mindwick
 
 // One practice round: directions, questions with feedback, and the end with stars or a score.
 // The round itself is a PracticeSession; this page shows it and forwards taps.
-Rectangle {
+// A focus scope, so that the stack giving it focus keeps the focus on the control inside.
+FocusScope {
     id: screen
     objectName: "practice-screen"
     property PracticeSession session: null
+    // The screen owns its session: this reference keeps it alive exactly as long as the screen.
+    readonly property var ownSession: session
     signal closed()
     // "next-round" or "review-mistakes", for the screen that opened this one.
     signal replaced(string how)
 
-    color: Theme.background
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
     readonly property string phase: session ? session.phase : "empty"
     readonly property bool young: session ? session.young : false
     // A short window: the feedback panel tightens its spacing.
