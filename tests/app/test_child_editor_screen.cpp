@@ -293,6 +293,15 @@ class TestChildEditorScreen : public QObject {
         // Escape leaves the picker (not the screen) and changes nothing.
         s.press(Qt::Key_Return);
         QTRY_COMPARE(s.focused(), QStringLiteral("day-2026-04-15"));
+        // Tab goes round the picker's controls and stays in it; the picked day is its one stop
+        // in the month.
+        QStringList stops;
+        for (int i = 0; i < 5; ++i) {
+            s.press(Qt::Key_Tab);
+            stops.append(s.focused());
+        }
+        QCOMPARE(stops, QStringList({"date-cancel", "date-ok", "previous-month", "next-month",
+                                     "day-2026-04-15"}));
         s.press(Qt::Key_Right);
         s.press(Qt::Key_Escape);
         QTRY_COMPARE(s.focused(), QStringLiteral("pick-test-date"));
