@@ -12,12 +12,18 @@
 //   shots practice --pack build/bin/data/packs/nnat-c --grade 2 --section pattern_completion
 //                  [--skip N]   (a generated pack: the section's round, N questions on)
 //   shots boot    (the real start-up, with an empty household in a temporary folder)
+//   shots editor  --step empty|filled|photo|error|delete|date|list   (the child editor: a new
+//                 child, an existing one, one with a photo, a nickname error, the delete
+//                 question, the date picker, the grade list open)
 //
 // Offscreen by default (QT_QPA_PLATFORM=offscreen, software rendering: no blur or shader
 // effects); run under `xvfb-run -a` with --gpu to draw them as on a desktop.
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -30,10 +36,12 @@
 #include <memory>
 
 #include "app_state.h"
+#include "child_editor.h"
 #include "household_fixture.h"
 #include "pack_fixture.h"
 #include "platform_services.h"
 #include "practice_session.h"
+#include "profile_photo.h"
 #include "site_fixture.h"
 #include "state_fixture.h"
 #include "sync_wait.h"
@@ -108,6 +116,35 @@ std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& 
 }
 
 }  // namespace
+
+// A photo for the editor's shots: a child-like drawing of a face on a sky, made square and
+// small as a profile photo is.
+QString shotPhoto() {
+    QImage image(900, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 600);
+    sky.setColorAt(0, QColor(0x7F, 0xC8, 0xF2));
+    sky.setColorAt(1, QColor(0xF6, 0xD4, 0x8C));
+    painter.fillRect(image.rect(), sky);
+    painter.setBrush(QColor(0xF2, 0xC0, 0x94));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(450, 330), 190, 210);
+    painter.setBrush(QColor(0x5A, 0x3A, 0x22));
+    painter.drawChord(QRectF(255, 110, 390, 300), 0, 180 * 16);
+    painter.setBrush(QColor(0x33, 0x2A, 0x22));
+    painter.drawEllipse(QPointF(385, 330), 18, 22);
+    painter.drawEllipse(QPointF(515, 330), 18, 22);
+    painter.setPen(QPen(QColor(0xB8, 0x4A, 0x3A), 10, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(390, 360, 120, 80), 200 * 16, 140 * 16);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return QString::fromLatin1(squareJpeg(png).toBase64());
+}
 
 // Copies a folder and everything in it.
 bool copyFolder(const QString& from, const QString& to) {
@@ -218,6 +255,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     std::unique_ptr<AppState> state;
+    QString editedChild;
     std::unique_ptr<PracticeSession> session;
     testing::StateFixture practice;
     QByteArray qml;
@@ -294,6 +332,34 @@ int main(int argc, char** argv) {
             "Component.onCompleted: { Theme.palette = shotState.palette; "
             "Theme.appearance = shotState.appearance }\n"
             "PracticeScreen { anchors.fill: parent; session: shotSession } }\n";
+    } else if (screen == u"editor") {
+        // Saturday 7 March 2026, so the date picker and the dates shown are always the same.
+        AppState& household = practice.open({});
+        household.setClock(
+            [] { return Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 7), QTime(10, 0))); });
+        const QString page = parser.value(step);
+        if (page == u"filled" || page == u"photo" || page == u"delete") {
+            const ChildProfile ada{
+                .id = newId(),
+                .nickname = QStringLiteral("Ada"),
+                .avatar = QStringLiteral("fox"),
+                .photo = page == u"photo" ? std::optional<QString>(shotPhoto()) : std::nullopt,
+                .grade = QStringLiteral("1"),
+                .test = QStringLiteral("olsat"),
+                .testDate = QDate(2026, 10, 17),
+                .createdAt = Timestamp::now()};
+            household.store().saveChild(ada);
+            syncWait(household.loadHousehold());
+            editedChild = ada.id;
+        }
+        household.setPalette(paletteNamed(parser.value(palette)).value_or(AppPalette::forest));
+        household.setAppearance(parser.isSet(dark) ? ThemeMode::dark : ThemeMode::light);
+        qml =
+            "import QtQuick\nimport Mindwick\nItem {\n"
+            "Binding { target: AppScope; property: 'state'; value: shotState }\n"
+            "Component.onCompleted: { Theme.palette = shotState.palette; "
+            "Theme.appearance = shotState.appearance }\n"
+            "ChildEditorScreen { anchors.fill: parent; childId: shotChild } }\n";
     } else if (screen == u"boot") {
         QStandardPaths::setTestModeEnabled(true);
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
@@ -312,6 +378,7 @@ int main(int argc, char** argv) {
     engine->rootContext()->setContextProperty(QStringLiteral("shotState"),
                                               state ? state.get() : practice.state.get());
     engine->rootContext()->setContextProperty(QStringLiteral("shotSession"), session.get());
+    engine->rootContext()->setContextProperty(QStringLiteral("shotChild"), editedChild);
     auto* component = new QQmlComponent(engine, &view);
     component->setData(qml, QUrl::fromLocalFile(dataFolder + QStringLiteral("/")));
     QObject* root = component->isReady() ? component->create() : nullptr;
@@ -349,6 +416,26 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "shots: nothing to press called %s\n",
                          qPrintable(parser.value(clickOption)));
             return 1;
+        }
+    }
+    if (screen == u"editor") {
+        QObject* top = view.rootObject();
+        const QString page = parser.value(step);
+        if (page == u"error") {
+            auto* editor = top->findChild<ChildEditor*>();
+            editor->setNickname(QStringLiteral("ada@example.org"));
+            syncWait(editor->save());
+        } else if (page == u"delete") {
+            QMetaObject::invokeMethod(top->findChild<QObject*>(QStringLiteral("delete-dialog")),
+                                      "open");
+        } else if (page == u"list") {
+            auto* grade = top->findChild<QObject*>(QStringLiteral("grade"));
+            QMetaObject::invokeMethod(grade->property("popup").value<QObject*>(), "open");
+        } else if (page == u"date") {
+            QMetaObject::invokeMethod(top->findChild<QObject*>(QStringLiteral("date-picker")),
+                                      "openAt", Q_ARG(QVariant, QStringLiteral("2026-03-20")),
+                                      Q_ARG(QVariant, QStringLiteral("2026-03-07")),
+                                      Q_ARG(QVariant, QStringLiteral("2028-01-01")));
         }
     }
     wait(screen == u"boot" ? 2600 : parser.value(wait_).toInt());

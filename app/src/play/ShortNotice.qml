@@ -2,10 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import Mindwick
 
-// A short notice at the bottom of the window that goes away by itself after 2 seconds.
+// A short notice at the bottom of the window that goes away by itself, after 2 seconds unless
+// the screen asks for another time.
 Popup {
     id: notice
     property string text: ""
+    property int duration: 2000
 
     objectName: "short-notice"
     parent: Overlay.overlay
@@ -32,7 +34,7 @@ Popup {
     }
     Timer {
         id: timer
-        interval: 2000
+        interval: notice.duration
         onTriggered: notice.close()
     }
 }
