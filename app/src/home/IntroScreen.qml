@@ -97,7 +97,7 @@ Item {
                         { icon: "hearing", text: "Questions read aloud for children who can't read yet" },
                         { icon: "lightbulb", text: "A simple explanation after every answer" },
                         { icon: "extension", text: "Every question type on the real test" },
-                        { icon: "phone_android", text: "No ads, no accounts: everything stays on this device" }
+                        { icon: "mobile", text: "No ads, no accounts: everything stays on this device" }
                     ]
                     delegate: Row {
                         required property var modelData

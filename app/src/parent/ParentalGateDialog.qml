@@ -47,6 +47,9 @@ Dialog {
     width: Math.min(parent ? parent.width - 48 : 400, 400)
     modal: true
     focus: true
+    padding: 24
+    topPadding: 12
+    Overlay.modal: Rectangle { color: Qt.rgba(0.05, 0.1, 0.08, 0.5) }
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: "Grown-ups only"
     // Closed any other way than by an answer: no.
