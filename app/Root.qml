@@ -19,6 +19,11 @@ Item {
     readonly property Item rootScreen: rootLoader.item
     readonly property bool covered: stack.depth > 1
 
+    // Screens that root screens push and that outlive them: the intro pushes the editor of the
+    // first child and is then replaced by the profile chooser underneath it, so the editor must
+    // not come from the intro's own context.
+    readonly property Component childEditor: Component { ChildEditorScreen {} }
+
     Component.onCompleted: Nav.host = root
     Component.onDestruction: if (Nav.host === root) Nav.host = null
 

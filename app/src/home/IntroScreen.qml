@@ -15,12 +15,11 @@ Item {
         Nav.showParentalGate().then(function (passed) {
             if (!passed || Nav.current !== intro)
                 return
-            Nav.push(editor, { childId: "" })
+            Nav.push(Nav.host.childEditor, { childId: "" })
             if (AppScope.state)
                 AppScope.state.markIntroSeen()
         })
     }
-    Component { id: editor; ChildEditorScreen {} }
 
     Component.onCompleted: start.forceActiveFocus(Qt.TabFocusReason)
 

@@ -17,15 +17,17 @@ Item {
     readonly property int perRow: Math.max(1, Math.floor((body.width + 16) / (420 + 16)))
 
     function addChild() {
-        Nav.behindGate(screen, editor, { childId: "" })
+        Nav.behindGate(screen, Nav.host.childEditor, { childId: "" })
     }
     function openParentArea() {
         // The parent area opens here once it exists; until then the gate alone.
         Nav.showParentalGate()
     }
-    Component { id: editor; ChildEditorScreen {} }
 
     function placeFocus() {
+        // Under a pushed screen (the editor of the first child, say) the focus stays up there.
+        if (Nav.depth > 0)
+            return
         const first = cards.count > 0 ? cards.itemAt(0) : null
         if (first && first.firstCard)
             first.firstCard.forceActiveFocus(Qt.TabFocusReason)
@@ -35,6 +37,32 @@ Item {
             parentButton.forceActiveFocus(Qt.TabFocusReason)
     }
     Component.onCompleted: Qt.callLater(placeFocus)
+
+    // The control the keyboard reaches is scrolled into sight.
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() {
+            const item = screen.Window.window ? screen.Window.window.activeFocusItem : null
+            if (!item || Nav.depth > 0)
+                return
+            let inside = false
+            for (let i = item; i; i = i.parent) {
+                if (i === page) {
+                    inside = true
+                    break
+                }
+            }
+            if (!inside)
+                return
+            const top = item.mapToItem(page, 0, 0).y - 16
+            const bottom = top + item.height + 32
+            if (top < scroller.contentY)
+                scroller.contentY = Math.max(0, top)
+            else if (bottom > scroller.contentY + scroller.height)
+                scroller.contentY = Math.min(bottom - scroller.height,
+                                             Math.max(0, scroller.contentHeight - scroller.height))
+        }
+    }
 
     Rectangle {
         color: Theme.background

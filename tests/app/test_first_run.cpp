@@ -1,0 +1,158 @@
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "fake_file_chooser.h"
+#include "screen_harness.h"
+
+using namespace mindwick::testing;
+
+namespace {
+
+bool shown(const ScreenHarness& harness, const QString& key) {
+    QQuickItem* item = harness.find(key);
+    return item && item->isVisible();
+}
+
+void type(ScreenHarness& harness, const QString& text) {
+    for (const QChar c : text) {
+        QTest::keyClick(harness.window(), c.toLatin1());
+    }
+}
+
+// Answers the parental gate from the question it shows, as a grown-up would.
+bool passGate(ScreenHarness& harness) {
+    if (!QTest::qWaitFor([&] { return shown(harness, QStringLiteral("gate-answer")); })) {
+        return false;
+    }
+    const QString question =
+        harness.find(QStringLiteral("gate-question"))->property("text").toString();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("What is (\\d+) \u00D7 (\\d+)\\?")).match(question);
+    if (!m.hasMatch()) {
+        return false;
+    }
+    type(harness, QString::number(m.captured(1).toInt() * m.captured(2).toInt()));
+    return harness.click(QStringLiteral("gate-ok"));
+}
+
+// The child editor, filled in with a nickname and saved.
+bool addChild(ScreenHarness& harness, const QString& nickname, bool photo) {
+    if (!QTest::qWaitFor([&] { return shown(harness, QStringLiteral("nickname")); })) {
+        return false;
+    }
+    harness.find(QStringLiteral("nickname"))->forceActiveFocus();
+    type(harness, nickname);
+    if (photo) {
+        if (!harness.click(QStringLiteral("choose-photo")) ||
+            !QTest::qWaitFor([&] { return shown(harness, QStringLiteral("avatar-photo")); })) {
+            return false;
+        }
+    }
+    const bool clicked = harness.click(QStringLiteral("save-child"));
+    const bool gone =
+        QTest::qWaitFor([&] { return !harness.find(QStringLiteral("child-editor")); });
+    return clicked && gone;
+}
+
+// Every item shown in the window, walking the visual tree.
+QList<QQuickItem*> allItems(const ScreenHarness& harness) {
+    QList<QQuickItem*> all;
+    QList<QQuickItem*> queue{harness.window()->contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem* item = queue.takeFirst();
+        all.append(item);
+        queue.append(item->childItems());
+    }
+    return all;
+}
+
+// Taps the card of the child with this nickname and waits for their home.
+bool openHomeOf(ScreenHarness& harness, const QString& nickname) {
+    static const QRegularExpression cardKey(QStringLiteral("^profile-[0-9a-f-]{36}$"));
+    QString key;
+    const bool found = QTest::qWaitFor([&] {
+        for (QQuickItem* item : allItems(harness)) {
+            if (cardKey.match(item->objectName()).hasMatch() && item->isVisible() &&
+                harness.find(QStringLiteral("profile-name-") + item->objectName().mid(8))
+                        ->property("text")
+                        .toString() == nickname) {
+                key = item->objectName();
+                return true;
+            }
+        }
+        return false;
+    });
+    // By keyboard, as the card may lie below the window's edge: focus it and press Enter.
+    if (!found) {
+        return false;
+    }
+    harness.find(key)->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    return QTest::qWaitFor([&] { return shown(harness, QStringLiteral("home-greeting")); }) &&
+           harness.find(QStringLiteral("home-greeting"))->property("text").toString() ==
+               QStringLiteral("Hi, %1!").arg(nickname);
+}
+
+}  // namespace
+
+// A new household's first hour, through the real start-up over a fresh application-support
+// folder: the intro, the gate, the first child, the profile chooser, each child's home, a second
+// child with a photo, and everything still there after the program is started again.
+class TestFirstRun : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    }
+    void cleanup() {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    }
+
+    void aFamilySetsUpTwoChildren() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("kid.jpg"));
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(QColor(200, 120, 40));
+        QVERIFY(image.save(picture, "JPEG"));
+        auto chooser = std::make_shared<FakeFileChooser>();
+        chooser->answer = picture;
+        {
+            ScreenHarness harness;
+            harness.services.registerFileChooser(chooser);
+            QVERIFY(harness.load());
+            QTRY_VERIFY_WITH_TIMEOUT(shown(harness, QStringLiteral("get-started")), 10000);
+            QVERIFY(harness.click(QStringLiteral("get-started")));
+            QVERIFY(passGate(harness));
+            QVERIFY(addChild(harness, QStringLiteral("Ada"), false));
+            // The chooser is underneath; a new child is not chosen by itself.
+            QTRY_VERIFY(shown(harness, QStringLiteral("profiles-screen")));
+            QVERIFY(openHomeOf(harness, QStringLiteral("Ada")));
+            QVERIFY(harness.click(QStringLiteral("switch-child")));
+            QTRY_VERIFY(shown(harness, QStringLiteral("picker-add-child")));
+            QVERIFY(harness.click(QStringLiteral("picker-add-child")));
+            QVERIFY(passGate(harness));
+            QVERIFY(addChild(harness, QStringLiteral("Ben"), true));
+            QVERIFY(openHomeOf(harness, QStringLiteral("Ben")));
+            QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+        }
+        // Started again: both children are there, Ben with his photo.
+        ScreenHarness harness;
+        QVERIFY(harness.load());
+        QTRY_VERIFY_WITH_TIMEOUT(shown(harness, QStringLiteral("profiles-screen")), 10000);
+        QVERIFY(openHomeOf(harness, QStringLiteral("Ben")));
+        QVERIFY(harness.click(QStringLiteral("switch-child")));
+        QVERIFY(openHomeOf(harness, QStringLiteral("Ada")));
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestFirstRun)
+#include "test_first_run.moc"
