@@ -16,8 +16,6 @@
 #include "background.h"
 #include "device_read_aloud.h"
 #include "distribution.h"
-#include "espeak_speech.h"
-#include "qt_clip_player.h"
 #include "site_address.h"
 
 namespace mindwick {
