@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,14 +45,43 @@ class TestHostWindow : public QObject {
         const auto& services = window.services();
         QCOMPARE(services.registered(),
                  (QStringList{"audio player", "connectivity", "file chooser", "time zone",
-                              "speech synthesiser", "share", "URL launcher"}));
+                              "speech synthesiser", "share", "URL launcher", "clipboard",
+                              "package information"}));
         QCOMPARE(services.arguments, arguments);
         QCOMPARE(services.dataFolder, QStringLiteral(MINDWICK_BIN_DIR "/data"));
         QVERIFY(services.desktopLook);
         QCOMPARE(mindwick::platform::PlatformServices::of(view->engine()), &services);
         QVERIFY(services.timeZone->isAvailable());
         QVERIFY(!services.timeZone->localZoneId().isEmpty());
-        QVERIFY(!services.speechSynthesizer->isAvailable());
+        QVERIFY(services.audioPlayer->isAvailable());
+        QVERIFY(services.speechSynthesizer->isAvailable());
+        QVERIFY(!services.share->isAvailable());
+    }
+
+    void theClipboardKeepsText() {
+        HostWindow window(EngineProject::beside(QStringLiteral(MINDWICK_BIN_DIR), {}));
+        QVERIFY(window.create());
+        mindwick::platform::Clipboard& clipboard = *window.services().clipboard;
+        QVERIFY(clipboard.isAvailable());
+        const QString text = QStringLiteral("Have a look: https://mindwick.app/?src=share ☃");
+        clipboard.setText(text);
+        QCOMPARE(clipboard.text(), text);
+        clipboard.setText(QString());
+        QCOMPARE(clipboard.text(), QString());
+    }
+
+    void thePackageInformationIsTheBuilds() {
+        HostWindow window(EngineProject::beside(QStringLiteral(MINDWICK_BIN_DIR), {}));
+        QVERIFY(window.create());
+        const auto& package = *window.services().packageInformation;
+        QVERIFY(package.isAvailable());
+        const std::optional<mindwick::platform::PackageInfo> info = package.read();
+        QVERIFY(info);
+        QCOMPARE(info->version, QStringLiteral(MINDWICK_VERSION));
+        QCOMPARE(info->buildNumber, QStringLiteral(MINDWICK_BUILD_NUMBER));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
+                    .match(info->version)
+                    .hasMatch());
     }
 
     void closingTheWindowEndsTheProgramWithZero() {

@@ -30,6 +30,14 @@ QCoro::Task<void> checkForUpdates(AppUpdates* updates) {
     co_await updates->check();
 }
 
+// The program's build number as its package information gives it; 0 when that cannot be read.
+int programBuild(const platform::PlatformServices* services) {
+    const std::shared_ptr<platform::PackageInformation> package =
+        services ? services->packageInformation : nullptr;
+    const std::optional<platform::PackageInfo> info = package ? package->read() : std::nullopt;
+    return info ? buildNumber(info->buildNumber) : 0;
+}
+
 // The failure's text and, where C++ can tell, its type (there is no stack at hand once an
 // exception has been caught).
 std::pair<QString, QString> describe(const std::exception_ptr& error) {
@@ -79,14 +87,13 @@ QCoro::Task<std::unique_ptr<AppState>> startUp(StartUpPlaces places,
     if (places.distribution == Distribution::website) {
         std::shared_ptr<platform::UrlLauncher> launcher =
             services ? services->urlLauncher : nullptr;
-        updater = std::make_unique<WebsiteUpdater>(
-            *client, places.site, buildNumber(QCoreApplication::applicationVersion()),
-            [launcher](QUrl url) -> QCoro::Task<void> {
-                if (launcher) {
-                    launcher->open(url);
-                }
-                co_return;
-            });
+        updater = std::make_unique<WebsiteUpdater>(*client, places.site, programBuild(services),
+                                                   [launcher](QUrl url) -> QCoro::Task<void> {
+                                                       if (launcher) {
+                                                           launcher->open(url);
+                                                       }
+                                                       co_return;
+                                                   });
     } else {
         updater = std::make_unique<NoUpdater>();
     }
