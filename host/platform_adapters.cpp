@@ -9,6 +9,7 @@
 
 #include "espeak_engine.h"
 #include "espeak_speech.h"
+#include "file_dialogs.h"
 #include "qt_clip_player.h"
 
 namespace mindwick::host {
@@ -21,19 +22,6 @@ template <typename Kind>
 class Unavailable final : public Kind {
   public:
     bool isAvailable() const override { return false; }
-};
-
-// File dialogs are drawn by the application's screens; until they are, every choice is a
-// cancel.
-class NoFileChooser final : public FileChooser {
-  public:
-    bool isAvailable() const override { return false; }
-    QCoro::Task<std::optional<QString>> chooseFileToOpen(FileTypeGroup) override {
-        co_return std::nullopt;
-    }
-    QCoro::Task<std::optional<QString>> chooseFileToSave(QString) override {
-        co_return std::nullopt;
-    }
 };
 
 class QtConnectivity final : public Connectivity {
@@ -117,7 +105,7 @@ void registerPlatformServices(PlatformServices& services, const HostParts& parts
     EspeakEngine::setDataFolder(QCoreApplication::applicationDirPath());
     services.registerAudioPlayer(std::make_shared<QtAudioPlayer>(parts.dataFolder));
     services.registerConnectivity(std::make_shared<QtConnectivity>());
-    services.registerFileChooser(std::make_shared<NoFileChooser>());
+    services.registerFileChooser(std::make_shared<QuickFileChooser>(parts.engine, parts.window));
     services.registerTimeZone(std::make_shared<SystemTimeZone>());
     services.registerSpeechSynthesizer(std::make_shared<EspeakSynthesizer>());
     // Linux desktops have no share facility: sharing goes by e-mail or the clipboard.

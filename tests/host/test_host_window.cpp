@@ -54,6 +54,7 @@ class TestHostWindow : public QObject {
         QVERIFY(services.timeZone->isAvailable());
         QVERIFY(!services.timeZone->localZoneId().isEmpty());
         QVERIFY(services.audioPlayer->isAvailable());
+        QVERIFY(services.fileChooser->isAvailable());
         QVERIFY(services.speechSynthesizer->isAvailable());
         QVERIFY(!services.share->isAvailable());
     }
