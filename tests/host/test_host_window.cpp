@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -9,10 +10,48 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app_state.h"
 #include "desktop_look.h"
+#include "device_read_aloud.h"
+#include "espeak_speech.h"
 #include "host_window.h"
+#include "start_up.h"
+#include "wait.h"
 
 using namespace mindwick::host;
+
+namespace {
+
+// What a voice made the sound card play.
+struct Heard {
+    QByteArray pcm;
+    int sampleRate = 0;
+    qint64 ms() const { return sampleRate > 0 ? pcm.size() / 2 * 1000 / sampleRate : 0; }
+};
+
+// Stands in for the sound card this machine lacks: keeps the speech and counts it as heard at
+// once.
+class RecordingOutput final : public mindwick::PcmOutput {
+  public:
+    explicit RecordingOutput(std::shared_ptr<Heard> heard) : m_heard(std::move(heard)) {}
+    std::optional<QString> start(int sampleRate) override {
+        m_heard->sampleRate = sampleRate;
+        return std::nullopt;
+    }
+    qint64 write(const char* data, qint64 size) override {
+        m_heard->pcm.append(data, size);
+        return size;
+    }
+    qint64 playedMs() const override { return m_heard->ms(); }
+    bool idle() const override { return true; }
+    bool failed() const override { return false; }
+    void stop() override {}
+
+  private:
+    std::shared_ptr<Heard> m_heard;
+};
+
+}  // namespace
 
 class TestHostWindow : public QObject {
     Q_OBJECT
@@ -21,6 +60,10 @@ class TestHostWindow : public QObject {
     void initTestCase() {
         // The module starts up for real: keep its household out of the user's folders.
         QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void init() {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }
 
     void showsTheModuleMaximisedAfterTheFirstFrame() {
@@ -57,6 +100,45 @@ class TestHostWindow : public QObject {
         QVERIFY(services.fileChooser->isAvailable());
         QVERIFY(services.speechSynthesizer->isAvailable());
         QVERIFY(!services.share->isAvailable());
+    }
+
+    void theStartedProgramReadsAloudWithEspeak_data() {
+        QTest::addColumn<bool>("readAloud");
+        QTest::newRow("reading aloud on") << true;
+        QTest::newRow("reading aloud off") << false;
+    }
+
+    void theStartedProgramReadsAloudWithEspeak() {
+        QFETCH(bool, readAloud);
+        HostWindow window(EngineProject::beside(QStringLiteral(MINDWICK_BIN_DIR), {}));
+        QVERIFY(window.create());
+        auto* boot = window.view()->rootObject()->findChild<mindwick::Boot*>();
+        QVERIFY(boot);
+        QTRY_VERIFY_WITH_TIMEOUT(boot->appState(), 10000);
+        mindwick::AppState* state = boot->appState();
+        auto espeak = std::dynamic_pointer_cast<mindwick::EspeakSynthesizer>(
+            window.services().speechSynthesizer);
+        QVERIFY(espeak);
+        auto heard = std::make_shared<Heard>();
+        espeak->setOutput([heard] { return std::make_unique<RecordingOutput>(heard); });
+        state->setReadAloudOn(readAloud);
+        state->setVoice();  // made now, so it is heard by the recording
+
+        mindwick::ReadAloud* voice = state->voice();
+        QCOMPARE(qobject_cast<mindwick::DeviceReadAloud*>(voice) != nullptr, readAloud);
+        QCOMPARE(qobject_cast<mindwick::SilentReadAloud*>(voice) != nullptr, !readAloud);
+        QSignalSpy progress(voice, &mindwick::ReadAloud::progressChanged);
+        mindwick::testing::wait(voice->say(QStringLiteral("Which picture goes with the others?")));
+        QVERIFY(!voice->saying());
+        if (readAloud) {
+            // The whole question was spoken, word by word.
+            QVERIFY2(heard->ms() > 1000, qPrintable(QString::number(heard->ms())));
+            QVERIFY(progress.count() > 3);
+            QVERIFY(voice->progress() > 0.8);
+        } else {
+            QCOMPARE(heard->ms(), 0);
+            QCOMPARE(progress.count(), 0);
+        }
     }
 
     void theClipboardKeepsText() {
