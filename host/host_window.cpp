@@ -48,7 +48,7 @@ bool HostWindow::create() {
                                << m_project.moduleFolder;
     QQmlEngine* engine = m_view->engine();
     engine->addImportPath(m_project.moduleFolder);
-    registerPlatformServices(m_services);
+    registerPlatformServices(m_services, HostParts{engine, m_view.get(), m_project.dataFolder});
     m_services.arguments = m_project.arguments;
     m_services.dataFolder = m_project.dataFolder;
     m_services.desktopLook = currentDesktopLook;

@@ -1,8 +1,16 @@
 #include "platform_adapters.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QNetworkInformation>
 #include <QTimeZone>
+
+#include "espeak_engine.h"
+#include "espeak_speech.h"
+#include "file_dialogs.h"
+#include "qt_clip_player.h"
 
 namespace mindwick::host {
 
@@ -14,33 +22,6 @@ template <typename Kind>
 class Unavailable final : public Kind {
   public:
     bool isAvailable() const override { return false; }
-};
-
-// The program plays clips and speaks with its own engines (Qt Multimedia, espeak-ng) when the
-// host offers none; a Windows host can offer the system voices here.
-class NoAudioPlayer final : public AudioPlayer {
-  public:
-    bool isAvailable() const override { return false; }
-    std::unique_ptr<ClipPlayer> createPlayer() override { return nullptr; }
-};
-
-class NoSpeechSynthesizer final : public SpeechSynthesizer {
-  public:
-    bool isAvailable() const override { return false; }
-    std::unique_ptr<Speech> createSpeech() override { return nullptr; }
-};
-
-// File dialogs are drawn by the application's screens; until they are, every choice is a
-// cancel.
-class NoFileChooser final : public FileChooser {
-  public:
-    bool isAvailable() const override { return false; }
-    QCoro::Task<std::optional<QString>> chooseFileToOpen(FileTypeGroup) override {
-        co_return std::nullopt;
-    }
-    QCoro::Task<std::optional<QString>> chooseFileToSave(QString) override {
-        co_return std::nullopt;
-    }
 };
 
 class QtConnectivity final : public Connectivity {
@@ -91,16 +72,47 @@ class DesktopUrlLauncher final : public UrlLauncher {
     bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
+class DesktopClipboard final : public Clipboard {
+  public:
+    bool isAvailable() const override { return QGuiApplication::clipboard() != nullptr; }
+    QString text() const override {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        return clipboard ? clipboard->text() : QString();
+    }
+    void setText(const QString& text) override {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            clipboard->setText(text);
+        }
+    }
+};
+
+// The version and build number the build was made with (CMake's project version and
+// MINDWICK_BUILD_NUMBER).
+class BuildPackageInformation final : public PackageInformation {
+  public:
+    bool isAvailable() const override { return true; }
+    std::optional<PackageInfo> read() const override {
+        return PackageInfo{QStringLiteral(MINDWICK_VERSION), QStringLiteral(MINDWICK_BUILD_NUMBER)};
+    }
+};
+
 }  // namespace
 
-void registerPlatformServices(PlatformServices& services) {
-    services.registerAudioPlayer(std::make_shared<NoAudioPlayer>());
+void registerPlatformServices(PlatformServices& services, const HostParts& parts) {
+    // Speech and clips are heard through Qt Multimedia; espeak-ng speaks. Nothing of either
+    // starts here: the engine and the players are made when something is first read aloud.
+    // A shipped copy of the engine's data sits beside the program.
+    EspeakEngine::setDataFolder(QCoreApplication::applicationDirPath());
+    services.registerAudioPlayer(std::make_shared<QtAudioPlayer>(parts.dataFolder));
     services.registerConnectivity(std::make_shared<QtConnectivity>());
-    services.registerFileChooser(std::make_shared<NoFileChooser>());
+    services.registerFileChooser(std::make_shared<QuickFileChooser>(parts.engine, parts.window));
     services.registerTimeZone(std::make_shared<SystemTimeZone>());
-    services.registerSpeechSynthesizer(std::make_shared<NoSpeechSynthesizer>());
+    services.registerSpeechSynthesizer(std::make_shared<EspeakSynthesizer>());
+    // Linux desktops have no share facility: sharing goes by e-mail or the clipboard.
     services.registerShare(std::make_shared<Unavailable<ShareService>>());
     services.registerUrlLauncher(std::make_shared<DesktopUrlLauncher>());
+    services.registerClipboard(std::make_shared<DesktopClipboard>());
+    services.registerPackageInformation(std::make_shared<BuildPackageInformation>());
 }
 
 }  // namespace mindwick::host

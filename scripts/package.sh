@@ -19,13 +19,14 @@ arch=$(dpkg --print-architecture)
 deb="$out/mindwick_${version}_${arch}.deb"
 
 # What the program loads only at run time, which no linker records: the QML modules it imports
-# (the ones scripts/setup.sh installs), Qt's platform plugins and the speech engine's data.
+# (the ones scripts/setup.sh installs), Qt's platform plugins, and the speech engine (loaded at
+# the first reading) with its data.
 runtime_depends="qml6-module-qtquick, qml6-module-qtquick-controls,
   qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window,
   qml6-module-qtqml-workerscript, qml6-module-qtquick-shapes,
   qml6-module-qt5compat-graphicaleffects, qml6-module-qtquick-dialogs,
   qml6-module-qt-labs-folderlistmodel, qml6-module-qtmultimedia, qt6-qpa-plugins,
-  espeak-ng-data"
+  libespeak-ng1, espeak-ng-data"
 # Sound clips in packs are played through GStreamer.
 recommends="gstreamer1.0-plugins-base, gstreamer1.0-plugins-good"
 

@@ -43,7 +43,7 @@ class EngineView {
     virtual HWND nativeHandle() const = 0;
 
     // Registers, in this order: audio player, connectivity, file chooser, time zone, speech
-    // synthesiser, share, URL launcher.
+    // synthesiser, share, URL launcher, clipboard, package information.
     virtual void registerPlatformServices() = 0;
 
     // Every message of the top-level window is offered here first. A value means the engine

@@ -1,17 +1,57 @@
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "app_state.h"
 #include "desktop_look.h"
+#include "device_read_aloud.h"
+#include "espeak_speech.h"
 #include "host_window.h"
+#include "start_up.h"
+#include "wait.h"
 
 using namespace mindwick::host;
+
+namespace {
+
+// What a voice made the sound card play.
+struct Heard {
+    QByteArray pcm;
+    int sampleRate = 0;
+    qint64 ms() const { return sampleRate > 0 ? pcm.size() / 2 * 1000 / sampleRate : 0; }
+};
+
+// Stands in for the sound card this machine lacks: keeps the speech and counts it as heard at
+// once.
+class RecordingOutput final : public mindwick::PcmOutput {
+  public:
+    explicit RecordingOutput(std::shared_ptr<Heard> heard) : m_heard(std::move(heard)) {}
+    std::optional<QString> start(int sampleRate) override {
+        m_heard->sampleRate = sampleRate;
+        return std::nullopt;
+    }
+    qint64 write(const char* data, qint64 size) override {
+        m_heard->pcm.append(data, size);
+        return size;
+    }
+    qint64 playedMs() const override { return m_heard->ms(); }
+    bool idle() const override { return true; }
+    bool failed() const override { return false; }
+    void stop() override {}
+
+  private:
+    std::shared_ptr<Heard> m_heard;
+};
+
+}  // namespace
 
 class TestHostWindow : public QObject {
     Q_OBJECT
@@ -20,6 +60,10 @@ class TestHostWindow : public QObject {
     void initTestCase() {
         // The module starts up for real: keep its household out of the user's folders.
         QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void init() {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }
 
     void showsTheModuleMaximisedAfterTheFirstFrame() {
@@ -44,14 +88,83 @@ class TestHostWindow : public QObject {
         const auto& services = window.services();
         QCOMPARE(services.registered(),
                  (QStringList{"audio player", "connectivity", "file chooser", "time zone",
-                              "speech synthesiser", "share", "URL launcher"}));
+                              "speech synthesiser", "share", "URL launcher", "clipboard",
+                              "package information"}));
         QCOMPARE(services.arguments, arguments);
         QCOMPARE(services.dataFolder, QStringLiteral(MINDWICK_BIN_DIR "/data"));
         QVERIFY(services.desktopLook);
         QCOMPARE(mindwick::platform::PlatformServices::of(view->engine()), &services);
         QVERIFY(services.timeZone->isAvailable());
         QVERIFY(!services.timeZone->localZoneId().isEmpty());
-        QVERIFY(!services.speechSynthesizer->isAvailable());
+        QVERIFY(services.audioPlayer->isAvailable());
+        QVERIFY(services.fileChooser->isAvailable());
+        QVERIFY(services.speechSynthesizer->isAvailable());
+        QVERIFY(!services.share->isAvailable());
+    }
+
+    void theStartedProgramReadsAloudWithEspeak_data() {
+        QTest::addColumn<bool>("readAloud");
+        QTest::newRow("reading aloud on") << true;
+        QTest::newRow("reading aloud off") << false;
+    }
+
+    void theStartedProgramReadsAloudWithEspeak() {
+        QFETCH(bool, readAloud);
+        HostWindow window(EngineProject::beside(QStringLiteral(MINDWICK_BIN_DIR), {}));
+        QVERIFY(window.create());
+        auto* boot = window.view()->rootObject()->findChild<mindwick::Boot*>();
+        QVERIFY(boot);
+        QTRY_VERIFY_WITH_TIMEOUT(boot->appState(), 10000);
+        mindwick::AppState* state = boot->appState();
+        auto espeak = std::dynamic_pointer_cast<mindwick::EspeakSynthesizer>(
+            window.services().speechSynthesizer);
+        QVERIFY(espeak);
+        auto heard = std::make_shared<Heard>();
+        espeak->setOutput([heard] { return std::make_unique<RecordingOutput>(heard); });
+        state->setReadAloudOn(readAloud);
+        state->setVoice();  // made now, so it is heard by the recording
+
+        mindwick::ReadAloud* voice = state->voice();
+        QCOMPARE(qobject_cast<mindwick::DeviceReadAloud*>(voice) != nullptr, readAloud);
+        QCOMPARE(qobject_cast<mindwick::SilentReadAloud*>(voice) != nullptr, !readAloud);
+        QSignalSpy progress(voice, &mindwick::ReadAloud::progressChanged);
+        mindwick::testing::wait(voice->say(QStringLiteral("Which picture goes with the others?")));
+        QVERIFY(!voice->saying());
+        if (readAloud) {
+            // The whole question was spoken, word by word.
+            QVERIFY2(heard->ms() > 1000, qPrintable(QString::number(heard->ms())));
+            QVERIFY(progress.count() > 3);
+            QVERIFY(voice->progress() > 0.8);
+        } else {
+            QCOMPARE(heard->ms(), 0);
+            QCOMPARE(progress.count(), 0);
+        }
+    }
+
+    void theClipboardKeepsText() {
+        HostWindow window(EngineProject::beside(QStringLiteral(MINDWICK_BIN_DIR), {}));
+        QVERIFY(window.create());
+        mindwick::platform::Clipboard& clipboard = *window.services().clipboard;
+        QVERIFY(clipboard.isAvailable());
+        const QString text = QStringLiteral("Have a look: https://mindwick.app/?src=share ☃");
+        clipboard.setText(text);
+        QCOMPARE(clipboard.text(), text);
+        clipboard.setText(QString());
+        QCOMPARE(clipboard.text(), QString());
+    }
+
+    void thePackageInformationIsTheBuilds() {
+        HostWindow window(EngineProject::beside(QStringLiteral(MINDWICK_BIN_DIR), {}));
+        QVERIFY(window.create());
+        const auto& package = *window.services().packageInformation;
+        QVERIFY(package.isAvailable());
+        const std::optional<mindwick::platform::PackageInfo> info = package.read();
+        QVERIFY(info);
+        QCOMPARE(info->version, QStringLiteral(MINDWICK_VERSION));
+        QCOMPARE(info->buildNumber, QStringLiteral(MINDWICK_BUILD_NUMBER));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
+                    .match(info->version)
+                    .hasMatch());
     }
 
     void closingTheWindowEndsTheProgramWithZero() {

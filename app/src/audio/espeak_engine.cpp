@@ -3,14 +3,68 @@
 #include <espeak-ng/speak_lib.h>
 #include <QDir>
 #include <QFile>
+#include <QLibrary>
+#include <QLoggingCategory>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace mindwick {
 
 namespace {
+
+// Why the engine cannot start (once), and, when asked for with
+// QT_LOGGING_RULES="mindwick.speech.info=true", that it started.
+Q_LOGGING_CATEGORY(speechLog, "mindwick.speech", QtWarningMsg)
+
+// The engine's functions, looked up when it first starts: linking libespeak-ng would load it and
+// the audio libraries it brings at process start, before the first frame.
+struct EspeakApi {
+    decltype(&espeak_Initialize) initialize = nullptr;
+    decltype(&espeak_SetSynthCallback) setSynthCallback = nullptr;
+    decltype(&espeak_SetVoiceByName) setVoiceByName = nullptr;
+    decltype(&espeak_SetParameter) setParameter = nullptr;
+    decltype(&espeak_Synth) synth = nullptr;
+};
+
+template <typename F>
+bool resolve(QLibrary& library, const char* name, F& function) {
+    function = reinterpret_cast<F>(library.resolve(name));
+    return function != nullptr;
+}
+
+// Loads the engine's library; the reason when it cannot. The library stays loaded.
+std::optional<QString> load(EspeakApi& api) {
+    QLibrary library;
+#ifdef Q_OS_WIN
+    // espeak-ng.dll as built with MSVC, libespeak-ng.dll with MinGW.
+    library.setFileName(QStringLiteral("espeak-ng"));
+    if (!library.load()) {
+        library.setFileName(QStringLiteral("libespeak-ng"));
+    }
+#else
+    library.setFileNameAndVersion(QStringLiteral("espeak-ng"), 1);
+#endif
+    if (!library.isLoaded() && !library.load()) {
+        return library.errorString();
+    }
+    if (!resolve(library, "espeak_Initialize", api.initialize) ||
+        !resolve(library, "espeak_SetSynthCallback", api.setSynthCallback) ||
+        !resolve(library, "espeak_SetVoiceByName", api.setVoiceByName) ||
+        !resolve(library, "espeak_SetParameter", api.setParameter) ||
+        !resolve(library, "espeak_Synth", api.synth)) {
+        api = {};
+        return library.errorString();
+    }
+    return std::nullopt;
+}
+
+EspeakApi& api() {
+    static EspeakApi functions;
+    return functions;
+}
 
 QString& dataFolder() {
     static QString folder;
@@ -111,19 +165,26 @@ bool EspeakEngine::initialise() {
         return m_sampleRate > 0;
     }
     m_tried = true;
+    if (const std::optional<QString> problem = load(api())) {
+        qCWarning(speechLog).noquote() << "The speech engine cannot start:" << *problem;
+        return false;
+    }
     // A shipped copy of the data beside the program wins over the system's.
     const QString shipped = dataFolder();
     const bool useShipped =
         !shipped.isEmpty() && QDir(shipped + QStringLiteral("/espeak-ng-data")).exists();
     const QByteArray path = QFile::encodeName(shipped);
     const int rate =
-        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 50, useShipped ? path.constData() : nullptr,
-                          espeakINITIALIZE_DONT_EXIT);
+        api().initialize(AUDIO_OUTPUT_SYNCHRONOUS, 50, useShipped ? path.constData() : nullptr,
+                         espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) {
+        qCWarning(speechLog) << "The speech engine cannot start: its data is missing or damaged";
         return false;
     }
-    espeak_SetSynthCallback(callback);
+    api().setSynthCallback(callback);
     m_sampleRate = rate;
+    qCInfo(speechLog).noquote() << "The speech engine started:" << rate << "samples a second,"
+                                << (useShipped ? "data beside the program" : "system data");
     return true;
 }
 
@@ -145,12 +206,12 @@ bool EspeakEngine::synthesize(const QString& text, const QString& language, doub
         return false;
     }
     const QByteArray name = voiceName(language);
-    if (espeak_SetVoiceByName(name.constData()) != EE_OK &&
-        espeak_SetVoiceByName(name.left(2).constData()) != EE_OK &&
-        espeak_SetVoiceByName("en") != EE_OK) {
+    if (api().setVoiceByName(name.constData()) != EE_OK &&
+        api().setVoiceByName(name.left(2).constData()) != EE_OK &&
+        api().setVoiceByName("en") != EE_OK) {
         return false;
     }
-    espeak_SetParameter(espeakRATE, wordsPerMinute(rate), 0);
+    api().setParameter(espeakRATE, wordsPerMinute(rate), 0);
 
     Call call;
     call.onAudio = &onAudio;
@@ -165,8 +226,8 @@ bool EspeakEngine::synthesize(const QString& text, const QString& language, doub
     }
     call.offsets.push_back(int(text.size()));
     const QByteArray utf8 = text.toUtf8();
-    const espeak_ERROR error = espeak_Synth(utf8.constData(), std::size_t(utf8.size()) + 1, 0,
-                                            POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &call);
+    const espeak_ERROR error = api().synth(utf8.constData(), std::size_t(utf8.size()) + 1, 0,
+                                           POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &call);
     return error == EE_OK;
 }
 

@@ -1,23 +1,77 @@
 #include "espeak_speech.h"
 
+#include <QAudioFormat>
 #include <QMediaDevices>
 #include <QThreadPool>
 
 namespace mindwick {
 
-EspeakSpeech::EspeakSpeech(QObject* parent) : QObject(parent) {
+// AudioSinkOutput ----------------------------------------------------------------------------
+
+AudioSinkOutput::~AudioSinkOutput() {
+    stop();
+}
+
+std::optional<QString> AudioSinkOutput::start(int sampleRate) {
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) {
+        return QStringLiteral("no audio output");
+    }
+    QAudioFormat format;
+    format.setSampleRate(sampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    m_sink = std::make_unique<QAudioSink>(device, format);
+    m_device = m_sink->start();
+    if (!m_device) {
+        m_sink.reset();
+        return QStringLiteral("audio output failed");
+    }
+    return std::nullopt;
+}
+
+qint64 AudioSinkOutput::write(const char* data, qint64 size) {
+    if (!m_sink || !m_device) {
+        return 0;
+    }
+    const qint64 free = m_sink->bytesFree();
+    if (free <= 0) {
+        return 0;
+    }
+    return std::max<qint64>(m_device->write(data, std::min(free, size)), 0);
+}
+
+qint64 AudioSinkOutput::playedMs() const {
+    return m_sink ? m_sink->processedUSecs() / 1000 : 0;
+}
+
+bool AudioSinkOutput::idle() const {
+    return m_sink && m_sink->state() == QAudio::IdleState;
+}
+
+bool AudioSinkOutput::failed() const {
+    return m_sink && m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError;
+}
+
+void AudioSinkOutput::stop() {
+    if (m_sink) {
+        m_sink->stop();
+        m_sink.reset();
+    }
+    m_device = nullptr;
+}
+
+// EspeakSpeech -------------------------------------------------------------------------------
+
+EspeakSpeech::EspeakSpeech(PcmOutputFactory makeOutput, QObject* parent)
+    : QObject(parent), m_makeOutput(std::move(makeOutput)) {
     m_ticker.setInterval(10);
     connect(&m_ticker, &QTimer::timeout, this, &EspeakSpeech::pump);
 }
 
 EspeakSpeech::~EspeakSpeech() {
     m_events = {};
-    if (m_session) {
-        m_session->cancelled = true;
-    }
-    if (m_sink) {
-        m_sink->stop();
-    }
+    tearDown();
 }
 
 QCoro::Task<void> EspeakSpeech::setLanguage(QString language) {
@@ -30,37 +84,32 @@ QCoro::Task<void> EspeakSpeech::setRate(double rate) {
     co_return;
 }
 
+void EspeakSpeech::failSoon(const QString& message) {
+    const quint64 attempt = m_attempt;
+    QTimer::singleShot(0, this, [this, message, attempt] {
+        if (attempt == m_attempt) {
+            end(false, message);
+        }
+    });
+}
+
 QCoro::Task<void> EspeakSpeech::speak(QString text) {
     co_await stop();
     m_text = text;
     ++m_attempt;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    // The engine starts here at the first speech, not with the program.
     m_sampleRate = EspeakEngine::instance().sampleRate();
-    if (device.isNull() || m_sampleRate <= 0) {
-        // Nothing can be heard: say so at once, after the caller has started waiting.
-        const QString message = device.isNull() ? QStringLiteral("no audio output")
-                                                : QStringLiteral("no speech engine");
-        const quint64 attempt = m_attempt;
-        QTimer::singleShot(0, this, [this, message, attempt] {
-            if (attempt == m_attempt) {
-                end(false, message);
-            }
-        });
+    if (m_sampleRate <= 0) {
+        failSoon(QStringLiteral("no speech engine"));
         co_return;
     }
-    QAudioFormat format;
-    format.setSampleRate(m_sampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    m_sink = std::make_unique<QAudioSink>(device, format);
-    m_output = m_sink->start();
-    if (!m_output) {
-        const quint64 attempt = m_attempt;
-        QTimer::singleShot(0, this, [this, attempt] {
-            if (attempt == m_attempt) {
-                end(false, QStringLiteral("audio output failed"));
-            }
-        });
+    m_output = m_makeOutput ? m_makeOutput() : std::make_unique<AudioSinkOutput>();
+    if (const std::optional<QString> problem =
+            m_output ? m_output->start(m_sampleRate)
+                     : std::optional<QString>(QStringLiteral("no audio output"))) {
+        // Nothing can be heard: say so at once, after the caller has started waiting.
+        m_output.reset();
+        failSoon(*problem);
         co_return;
     }
 
@@ -94,7 +143,7 @@ QCoro::Task<void> EspeakSpeech::speak(QString text) {
 
 void EspeakSpeech::pump() {
     const std::shared_ptr<Session> session = m_session;
-    if (!session || !m_sink) {
+    if (!session || !m_output) {
         return;
     }
     bool finished = false;
@@ -113,25 +162,20 @@ void EspeakSpeech::pump() {
         end(false, QStringLiteral("the speech engine failed"));
         return;
     }
-    if (m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError) {
+    if (m_output->failed()) {
         end(false, QStringLiteral("the audio output failed"));
         return;
     }
     // Hand the output as much as it takes now.
-    while (!m_unwritten.isEmpty() && m_output) {
-        const qsizetype free = m_sink->bytesFree();
-        if (free <= 0) {
-            break;
-        }
-        const qint64 written =
-            m_output->write(m_unwritten.constData(), std::min<qsizetype>(free, m_unwritten.size()));
+    while (!m_unwritten.isEmpty()) {
+        const qint64 written = m_output->write(m_unwritten.constData(), m_unwritten.size());
         if (written <= 0) {
             break;
         }
         m_unwritten.remove(0, written);
     }
     // Announce the words the listener has heard the start of.
-    const qint64 playedMs = m_sink->processedUSecs() / 1000;
+    const qint64 playedMs = m_output->playedMs();
     while (!m_words.isEmpty() && m_words.first().audioMs <= playedMs) {
         const SpokenWord word = m_words.takeFirst();
         if (m_events.progress) {
@@ -142,8 +186,7 @@ void EspeakSpeech::pump() {
         }
     }
     const qint64 totalMs = m_sampleRate > 0 ? m_bytesTotal / 2 * 1000 / m_sampleRate : 0;
-    if (finished && m_unwritten.isEmpty() &&
-        (playedMs >= totalMs || m_sink->state() == QAudio::IdleState)) {
+    if (finished && m_unwritten.isEmpty() && (playedMs >= totalMs || m_output->idle())) {
         end(true);
     }
 }
@@ -154,10 +197,9 @@ void EspeakSpeech::tearDown() {
         m_session->cancelled = true;
         m_session.reset();
     }
-    if (m_sink) {
-        m_sink->stop();
-        m_sink.reset();
-        m_output = nullptr;
+    if (m_output) {
+        m_output->stop();
+        m_output.reset();
     }
     m_unwritten.clear();
     m_words.clear();

@@ -134,6 +134,28 @@ class UrlLauncher : public Service {
     virtual bool open(const QUrl& url) = 0;
 };
 
+class Clipboard : public Service {
+  public:
+    QString kind() const override { return QStringLiteral("clipboard"); }
+    // The text on the clipboard; empty when it holds none.
+    virtual QString text() const = 0;
+    virtual void setText(const QString& text) = 0;
+};
+
+// The program's version as its build recorded it.
+struct PackageInfo {
+    QString version;      // e.g. "1.4.0"
+    QString buildNumber;  // e.g. "27"; read as an integer wherever a number is needed
+    bool operator==(const PackageInfo&) const = default;
+};
+
+class PackageInformation : public Service {
+  public:
+    QString kind() const override { return QStringLiteral("package information"); }
+    // None when it cannot be read.
+    virtual std::optional<PackageInfo> read() const = 0;
+};
+
 // What the desktop asks of the program's look.
 struct DesktopLook {
     // The user asked for animations to be switched off.
@@ -143,7 +165,8 @@ struct DesktopLook {
 };
 
 // The services of one engine, registered one at a time in a fixed order: audio player,
-// connectivity, file chooser, time zone, speech synthesiser, share, URL launcher.
+// connectivity, file chooser, time zone, speech synthesiser, share, URL launcher, clipboard,
+// package information.
 class PlatformServices {
   public:
     std::shared_ptr<AudioPlayer> audioPlayer;
@@ -153,6 +176,8 @@ class PlatformServices {
     std::shared_ptr<SpeechSynthesizer> speechSynthesizer;
     std::shared_ptr<ShareService> share;
     std::shared_ptr<UrlLauncher> urlLauncher;
+    std::shared_ptr<Clipboard> clipboard;
+    std::shared_ptr<PackageInformation> packageInformation;
     // The command-line arguments the host passes on (UTF-8 decoded); not used by the program.
     QStringList arguments;
     // Packaged assets ("assets/") and shipped packs ("packs/"): the "data" folder beside the
@@ -173,6 +198,10 @@ class PlatformServices {
     }
     void registerShare(std::shared_ptr<ShareService> s) { put(share, std::move(s)); }
     void registerUrlLauncher(std::shared_ptr<UrlLauncher> s) { put(urlLauncher, std::move(s)); }
+    void registerClipboard(std::shared_ptr<Clipboard> s) { put(clipboard, std::move(s)); }
+    void registerPackageInformation(std::shared_ptr<PackageInformation> s) {
+        put(packageInformation, std::move(s));
+    }
 
     // Attaches the services to an engine; the caller keeps them alive as long as the engine.
     void attachTo(QQmlEngine* engine) {

@@ -16,8 +16,6 @@
 #include "background.h"
 #include "device_read_aloud.h"
 #include "distribution.h"
-#include "espeak_speech.h"
-#include "qt_clip_player.h"
 #include "site_address.h"
 
 namespace mindwick {
@@ -30,6 +28,43 @@ Q_LOGGING_CATEGORY(startLog, "mindwick.start", QtWarningMsg)
 
 QCoro::Task<void> checkForUpdates(AppUpdates* updates) {
     co_await updates->check();
+}
+
+// The program's build number as its package information gives it; 0 when that cannot be read.
+int programBuild(const platform::PlatformServices* services) {
+    const std::shared_ptr<platform::PackageInformation> package =
+        services ? services->packageInformation : nullptr;
+    const std::optional<platform::PackageInfo> info = package ? package->read() : std::nullopt;
+    return info ? buildNumber(info->buildNumber) : 0;
+}
+
+// Device voices over the platform's speech synthesiser. When it has none, or its engine cannot
+// start, every voice is silent; the reason is logged once, and so is the first voice.
+VoiceFactory deviceVoices(std::shared_ptr<platform::SpeechSynthesizer> synthesizer) {
+    if (!synthesizer) {
+        qCInfo(startLog) << "No speech synthesiser: reading aloud is silent";
+        return VoiceFactory();
+    }
+    auto told = std::make_shared<bool>(false);
+    return [synthesizer, told](QString locale, double rate) -> std::shared_ptr<ReadAloud> {
+        // Asking whether it is available may start the engine: that waits for the first voice
+        // the program needs.
+        std::unique_ptr<platform::Speech> speech =
+            synthesizer->isAvailable() ? synthesizer->createSpeech() : nullptr;
+        if (!*told) {
+            *told = true;
+            if (speech) {
+                qCInfo(startLog).noquote() << "Reading aloud with the" << synthesizer->kind();
+            } else {
+                qCWarning(startLog).noquote()
+                    << "The" << synthesizer->kind() << "cannot start: reading aloud is silent";
+            }
+        }
+        if (!speech) {
+            return std::make_shared<SilentReadAloud>();
+        }
+        return std::make_shared<DeviceReadAloud>(std::move(speech), locale, rate);
+    };
 }
 
 // The failure's text and, where C++ can tell, its type (there is no stack at hand once an
@@ -81,14 +116,13 @@ QCoro::Task<std::unique_ptr<AppState>> startUp(StartUpPlaces places,
     if (places.distribution == Distribution::website) {
         std::shared_ptr<platform::UrlLauncher> launcher =
             services ? services->urlLauncher : nullptr;
-        updater = std::make_unique<WebsiteUpdater>(
-            *client, places.site, buildNumber(QCoreApplication::applicationVersion()),
-            [launcher](QUrl url) -> QCoro::Task<void> {
-                if (launcher) {
-                    launcher->open(url);
-                }
-                co_return;
-            });
+        updater = std::make_unique<WebsiteUpdater>(*client, places.site, programBuild(services),
+                                                   [launcher](QUrl url) -> QCoro::Task<void> {
+                                                       if (launcher) {
+                                                           launcher->open(url);
+                                                       }
+                                                       co_return;
+                                                   });
     } else {
         updater = std::make_unique<NoUpdater>();
     }
@@ -99,7 +133,13 @@ QCoro::Task<std::unique_ptr<AppState>> startUp(StartUpPlaces places,
 
     auto state = std::make_unique<AppState>(
         std::move(library), std::move(store), std::move(updates), std::move(reminders),
-        VoiceFactory(), services ? services->connectivity : nullptr);
+        deviceVoices(services ? services->speechSynthesizer : nullptr),
+        services ? services->connectivity : nullptr);
+    // Packs with recorded clips play them through the platform's audio player.
+    if (std::shared_ptr<platform::AudioPlayer> player = services ? services->audioPlayer : nullptr;
+        player && player->isAvailable()) {
+        state->setClipPlayerFactory([player] { return player->createPlayer(); });
+    }
     co_await state->loadHousehold();
 
     runInBackground(checkForUpdates(&state->updates()), QStringLiteral("The update check"));
