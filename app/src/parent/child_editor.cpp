@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "background.h"
+#include "child_card.h"
 #include "profile_photo.h"
 #include "timestamp.h"
 
@@ -211,7 +212,7 @@ QVariantList ChildEditor::tests() {
 }
 
 QString ChildEditor::gradeLabel(const QString& grade) {
-    return grade == u"K" ? QStringLiteral("Kindergarten") : QStringLiteral("Grade ") + grade;
+    return mindwick::gradeLabel(grade);
 }
 
 QString ChildEditor::avatarLabel(const QString& name) const {
@@ -219,16 +220,7 @@ QString ChildEditor::avatarLabel(const QString& name) const {
 }
 
 QString ChildEditor::testLabel(const QString& test) {
-    if (test == u"cogat") {
-        return QStringLiteral("CogAT®");
-    }
-    if (test == u"olsat") {
-        return QStringLiteral("OLSAT®");
-    }
-    if (test == u"nnat") {
-        return QStringLiteral("NNAT®");
-    }
-    return test == u"ccat" ? QStringLiteral("CCAT") : test;
+    return testDisplayName(test);
 }
 
 QString ChildEditor::shortDate(QDate date) {
