@@ -48,6 +48,9 @@ Item {
         objectName: "navigator"
         anchors.fill: parent
         visible: depth > 1
+        // A container, not a control: while a screen has the focus, assistive technology should
+        // see that screen's controls, not an unnamed pane that holds the focus around them.
+        Accessible.ignored: true
         // The root screen's place at the bottom of the stack.
         initialItem: Item {}
         // Screens come and go with a short fade, or at once when motion is reduced.

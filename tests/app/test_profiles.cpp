@@ -35,6 +35,16 @@ Timestamp todayAtNoon() {
     return Timestamp::fromDateTime(QDateTime(QDate::currentDate(), QTime(12, 0)));
 }
 
+// The element lies wholly inside the window.
+bool inSight(const ScreenHarness& harness, const QString& key) {
+    QQuickItem* item = harness.find(key);
+    if (!item || !item->isVisible()) {
+        return false;
+    }
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QRectF(0, 0, harness.window()->width(), harness.window()->height()).contains(area);
+}
+
 QVariant said(QQuickItem* item, const QString& expression) {
     QQmlExpression e(qmlContext(item), item, expression);
     return e.evaluate();
@@ -305,10 +315,43 @@ class TestProfiles : public QObject {
         QVERIFY(!shown(harness, QStringLiteral("setup")));
         // The first card has the focus; tapping a card chooses its child.
         QTRY_COMPARE(harness.window()->activeFocusItem(), harness.find("profile-" + ids[0]));
+        // The screen opens at its top, the grown-ups' button in sight, even where the focused
+        // first card does not fit whole below it.
+        QVERIFY(inSight(harness, QStringLiteral("parent-button")));
         QVERIFY(harness.click(QStringLiteral("profile-") + ids[0]));
         QTRY_VERIFY(state->child().has_value());
         QCOMPARE(state->child()->id, ids[0]);
         QTRY_VERIFY(harness.find(QStringLiteral("home-screen")));
+        QVERIFY(harness.warnings().isEmpty());
+    }
+
+    // At 800 x 600, Tab walks every card and the grown-ups' button, each scrolled into sight.
+    void keyboardReachesEveryCard() {
+        StateFixture fixture;
+        writeSectionPack(fixture.packFolder("cogat-l9"), "cogat-l9", 3, true);
+        AppState* state = &fixture.open({"cogat-l9"});
+        QStringList keys;
+        for (int i = 0; i < 5; ++i) {
+            keys << "profile-" + fixture.addChild(QStringLiteral("Kid%1").arg(i), "cogat", "3").id;
+        }
+        keys << QStringLiteral("picker-add-child");
+        ScreenHarness harness;
+        harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"), state);
+        harness.window()->resize(800, 600);
+        QVERIFY(harness.load("import Mindwick\nMindwickApp { appState: fixtureState }\n"));
+        QTRY_COMPARE(harness.window()->activeFocusItem(), harness.find(keys[0]));
+        for (const QString& key : keys.mid(1)) {
+            QTest::keyClick(harness.window(), Qt::Key_Tab);
+            QTRY_COMPARE(harness.window()->activeFocusItem(), harness.find(key));
+            QTRY_VERIFY2(inSight(harness, key), qPrintable(key));
+        }
+        // Back up past the first card to the grown-ups' button at the top.
+        for (int i = 0; i < keys.size(); ++i) {
+            QTest::keyClick(harness.window(), Qt::Key_Backtab);
+        }
+        QTRY_COMPARE(harness.window()->activeFocusItem(),
+                     harness.find(QStringLiteral("parent-button")));
+        QTRY_VERIFY(inSight(harness, QStringLiteral("parent-button")));
         QVERIFY(harness.warnings().isEmpty());
     }
 

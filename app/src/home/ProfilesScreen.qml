@@ -35,33 +35,17 @@ Item {
             setup.forceActiveFocus(Qt.TabFocusReason)
         else
             parentButton.forceActiveFocus(Qt.TabFocusReason)
+        // The screen opens at its top, with the title and the grown-ups' button in sight, even
+        // where the first card does not fit whole below them.
+        scroller.contentY = 0
     }
     Component.onCompleted: Qt.callLater(placeFocus)
 
-    // The control the keyboard reaches is scrolled into sight.
-    Connections {
-        target: screen.Window.window
-        function onActiveFocusItemChanged() {
-            const item = screen.Window.window ? screen.Window.window.activeFocusItem : null
-            if (!item || Nav.depth > 0)
-                return
-            let inside = false
-            for (let i = item; i; i = i.parent) {
-                if (i === page) {
-                    inside = true
-                    break
-                }
-            }
-            if (!inside)
-                return
-            const top = item.mapToItem(page, 0, 0).y - 16
-            const bottom = top + item.height + 32
-            if (top < scroller.contentY)
-                scroller.contentY = Math.max(0, top)
-            else if (bottom > scroller.contentY + scroller.height)
-                scroller.contentY = Math.min(bottom - scroller.height,
-                                             Math.max(0, scroller.contentHeight - scroller.height))
-        }
+    // The control the keyboard reaches is scrolled into sight (not while a screen covers this one).
+    FocusFollower {
+        flickable: scroller
+        content: page
+        enabled: Nav.depth === 0
     }
 
     Rectangle {
@@ -95,11 +79,8 @@ Item {
             width: scroller.width - 48
             spacing: 16
 
-            // The update banner's place.
-            Item {
-                objectName: "update-banner-slot"
+            UpdateBanner {
                 width: parent.width
-                height: 0
             }
             Item {
                 width: parent.width

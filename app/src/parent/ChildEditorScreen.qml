@@ -40,28 +40,9 @@ FocusScope {
     Component.onCompleted: Qt.callLater(() => nickname.forceActiveFocus())
 
     // The control the keyboard reaches is scrolled into sight.
-    Connections {
-        target: screen.Window.window
-        function onActiveFocusItemChanged() {
-            screen.reveal(screen.Window.window ? screen.Window.window.activeFocusItem : null)
-        }
-    }
-    function reveal(item) {
-        let inside = false
-        for (let i = item; i; i = i.parent) {
-            if (i === form) {
-                inside = true
-                break
-            }
-        }
-        if (!inside)
-            return
-        const top = item.mapToItem(form, 0, 0).y + form.y - 16
-        const bottom = top + item.height + 32
-        if (top < page.contentY)
-            page.contentY = Math.max(0, top)
-        else if (bottom > page.contentY + page.height)
-            page.contentY = Math.min(bottom - page.height, Math.max(0, page.contentHeight - page.height))
+    FocusFollower {
+        flickable: page
+        content: form
     }
 
     // The top bar.

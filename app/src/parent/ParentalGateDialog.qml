@@ -75,8 +75,6 @@ Dialog {
 
     contentItem: Column {
         spacing: 12
-        Accessible.role: Accessible.Dialog
-        Accessible.name: dialog.title
         Text {
             width: parent.width
             text: "To continue, please answer:"
