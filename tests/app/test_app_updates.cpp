@@ -30,37 +30,40 @@ class TestAppUpdates : public QObject {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("build");
         QTest::addColumn<bool>("available");
+        // A check that could not find out (the household is told so).
+        QTest::addColumn<bool>("failed");
         const QByteArray newer =
             "{\"windows\": {\"build\": 42, \"url\": \"https://mindwick.example/get\"}}";
-        QTest::newRow("newer build") << 200 << newer << 41 << true;
-        QTest::newRow("same build") << 200 << newer << 42 << false;
+        QTest::newRow("newer build") << 200 << newer << 41 << true << false;
+        QTest::newRow("same build") << 200 << newer << 42 << false << false;
         QTest::newRow("fraction cut off")
             << 200
             << QByteArray("{\"windows\": {\"build\": 42.9, \"url\": \"https://x.example/\"}}") << 42
-            << false;
+            << false << false;
         QTest::newRow("no windows entry")
             << 200 << QByteArray("{\"macos\": {\"build\": 99, \"url\": \"https://x.example/\"}}")
-            << 41 << false;
-        QTest::newRow("404") << 404 << newer << 41 << false;
-        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << 41 << false;
-        QTest::newRow("not an object") << 200 << QByteArray("[1]") << 41 << false;
+            << 41 << false << false;
+        QTest::newRow("404") << 404 << newer << 41 << false << true;
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << 41 << false << true;
+        QTest::newRow("not an object") << 200 << QByteArray("[1]") << 41 << false << true;
         QTest::newRow("build as text")
             << 200
             << QByteArray("{\"windows\": {\"build\": \"42\", \"url\": \"https://x.example/\"}}")
-            << 41 << false;
+            << 41 << false << false;
         QTest::newRow("url not text")
-            << 200 << QByteArray("{\"windows\": {\"build\": 42, \"url\": 5}}") << 41 << false;
+            << 200 << QByteArray("{\"windows\": {\"build\": 42, \"url\": 5}}") << 41 << false
+            << false;
         QTest::newRow("local file")
             << 200 << QByteArray("{\"windows\": {\"build\": 42, \"url\": \"file:///C:/x.exe\"}}")
-            << 41 << false;
+            << 41 << false << false;
         QTest::newRow("plain http")
             << 200 << QByteArray("{\"windows\": {\"build\": 42, \"url\": \"http://x.example/\"}}")
-            << 41 << false;
+            << 41 << false << false;
         QTest::newRow("a path")
             << 200 << QByteArray("{\"windows\": {\"build\": 42, \"url\": \"C:\\\\setup.exe\"}}")
-            << 41 << false;
+            << 41 << false << false;
         QTest::newRow("no url") << 200 << QByteArray("{\"windows\": {\"build\": 42}}") << 41
-                                << false;
+                                << false << false;
     }
 
     void websiteCheck() {
@@ -68,6 +71,7 @@ class TestAppUpdates : public QObject {
         QFETCH(QByteArray, body);
         QFETCH(int, build);
         QFETCH(bool, available);
+        QFETCH(bool, failed);
         HttpServer site;
         QVERIFY(site.start());
         site.set(QStringLiteral("/downloads/desktop.json"), feed(status, body));
@@ -84,6 +88,7 @@ class TestAppUpdates : public QObject {
         QSignalSpy changed(&updates, &AppUpdates::changed);
         QCOMPARE(testing::wait(updates.check()), available);
         QCOMPARE(updates.state(), available ? UpdateState::available : UpdateState::none);
+        QCOMPARE(updates.lastCheckFailed(), failed);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(site.requests(QStringLiteral("/downloads/desktop.json")), 1);
         if (available) {
@@ -98,6 +103,16 @@ class TestAppUpdates : public QObject {
             testing::wait(updates.download());
             QVERIFY(opened.isEmpty());
         }
+    }
+
+    void unreachableSiteIsAFailedCheck() {
+        QNetworkAccessManager client;
+        AppUpdates updates(
+            std::make_unique<WebsiteUpdater>(client, QUrl(QStringLiteral("http://127.0.0.1:9/")),
+                                             41, [](QUrl) -> QCoro::Task<void> { co_return; }));
+        QVERIFY(!testing::wait(updates.check()));
+        QCOMPARE(updates.state(), UpdateState::none);
+        QVERIFY(updates.lastCheckFailed());
     }
 
     void storeCopiesNeverAsk() {

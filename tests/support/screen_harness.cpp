@@ -1,7 +1,9 @@
 #include "screen_harness.h"
 
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QTest>
 
 namespace mindwick::testing {
@@ -115,6 +117,15 @@ bool ScreenHarness::click(const QString& key) {
 
 const QStringList& ScreenHarness::warnings() const {
     return collected();
+}
+
+QVariant evaluate(QQuickItem* item, const QString& expression) {
+    if (!item) {
+        return {};
+    }
+    QQmlExpression e(qmlContext(item), item, expression);
+    const QVariant value = e.evaluate();
+    return e.hasError() ? QVariant() : value;
 }
 
 }  // namespace mindwick::testing

@@ -42,4 +42,7 @@ class ScreenHarness {
     std::unique_ptr<QQuickView> m_view;
 };
 
+// A QML expression evaluated on the item, such as "Accessible.name"; invalid when it fails.
+QVariant evaluate(QQuickItem* item, const QString& expression);
+
 }  // namespace mindwick::testing

@@ -15,6 +15,9 @@
 //   shots editor  --step empty|filled|photo|error|delete|date|list   (the child editor: a new
 //                 child, an existing one, one with a photo, a nickname error, the delete
 //                 question, the date picker, the grade list open)
+//   shots version (the version tile of the parent area; --click app-version checks by hand)
+//   --update available|downloading|ready|latest|failed   (intro, profiles, home, version: what
+//                 the update check finds; the banner shows the first three)
 //
 // Offscreen by default (QT_QPA_PLATFORM=offscreen, software rendering: no blur or shader
 // effects); run under `xvfb-run -a` with --gpu to draw them as on a desktop.
@@ -32,10 +35,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
+#include <qcoro/qcorotimer.h>
+
 #include "app_state.h"
+#include "background.h"
 #include "child_editor.h"
 #include "household_fixture.h"
 #include "pack_fixture.h"
@@ -60,7 +67,44 @@ void wait(int ms) {
 // A household in a temporary folder with one packaged pack (cogat-l7) and, by `who`, no
 // children ("intro"), `children` children ("profiles") or those with the first chosen ("home").
 // The first child has practised three days in a row and five questions today.
-std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& who, int children) {
+// An update source that finds what the shot asks for: a newer version ("available"), one being
+// fetched ("downloading", never done) or fetched ("ready"), nothing newer ("latest") or no answer
+// ("failed").
+class ShotUpdater final : public Updater {
+  public:
+    explicit ShotUpdater(QString finds) : m_finds(std::move(finds)) {}
+    QCoro::Task<bool> available() override {
+        co_return m_finds == u"available" || m_finds == u"downloading" || m_finds == u"ready";
+    }
+    bool lastCheckFailed() const override { return m_finds == u"failed"; }
+    QCoro::Task<bool> download() override {
+        if (m_finds == u"downloading") {
+            co_await QCoro::sleepFor(std::chrono::hours(1));
+        }
+        co_return m_finds == u"ready";
+    }
+    void install() override {}
+
+  private:
+    QString m_finds;
+};
+
+// Brings the checker to the state `finds` names (see ShotUpdater).
+void reachUpdateState(AppUpdates& updates, const QString& finds) {
+    if (finds.isEmpty()) {
+        return;
+    }
+    if (finds == u"available" || finds == u"downloading" || finds == u"ready") {
+        syncWait(updates.check());
+    }
+    if (finds == u"downloading" || finds == u"ready") {
+        runInBackground(updates.download(), QStringLiteral("The shot's download"));
+        QCoreApplication::processEvents();
+    }
+}
+
+std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& who, int children,
+                                       const QString& update) {
     const QString data = dir.filePath("data");
     testing::writeFile(data + "/assets/packs/index.json",
                        testing::catalogueOf({testing::catalogueEntry("cogat-l7", "1")}));
@@ -71,9 +115,11 @@ std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& 
         PackLibrary::open(AssetReader(data), std::nullopt, dir.filePath("installed"),
                           QUrl("http://127.0.0.1:9/")),
         LocalStore::openIn(dir.filePath("support")),
-        std::make_unique<AppUpdates>(std::make_unique<NoUpdater>()),
+        std::make_unique<AppUpdates>(update.isEmpty()
+                                         ? std::unique_ptr<Updater>(std::make_unique<NoUpdater>())
+                                         : std::make_unique<ShotUpdater>(update)),
         std::make_unique<NoReminders>(), VoiceFactory(), nullptr);
-    if (who != u"intro") {
+    if (who != u"intro" && who != u"version") {
         static const char* const names[] = {"Ada", "Benjamin", "Chloe", "Dev", "Emma", "Felix"};
         static const char* const avatars[] = {"fox", "owl", "rocket", "cat", "robot", "flower"};
         static const char* const grades[] = {"1", "K", "4", "2", "7", "3"};
@@ -109,6 +155,10 @@ std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& 
         }
     }
     syncWait(state->loadHousehold());
+    if (who != u"intro") {
+        // Past the intro, so no children shows the chooser's own welcome.
+        state->markIntroSeen();
+    }
     if (who == u"home") {
         syncWait(state->choose(state->children().front()));
     }
@@ -228,12 +278,17 @@ int main(int argc, char** argv) {
     const QCommandLineOption childrenOption(QStringLiteral("children"),
                                             QStringLiteral("Children in the household."),
                                             QStringLiteral("n"), QStringLiteral("2"));
+    const QCommandLineOption updateOption(
+        QStringLiteral("update"),
+        QStringLiteral("What the update check finds: available, downloading, ready, latest or "
+                       "failed."),
+        QStringLiteral("finds"));
     const QCommandLineOption clickOption(QStringLiteral("click"),
                                          QStringLiteral("Press this element first."),
                                          QStringLiteral("key"));
     parser.addOptions({size, out, palette, dark, calm, text, wait_, gpuOption, step, young, layout,
                        pictures, packOption, gradeOption, sectionOption, skipOption, childrenOption,
-                       clickOption});
+                       clickOption, updateOption});
     parser.process(app);
 
     const QString screen = parser.positionalArguments().value(0);
@@ -268,11 +323,25 @@ int main(int argc, char** argv) {
         qml = "import Mindwick\nStartErrorScreen { errorText: shotText }\n";
     } else if (screen == u"gallery") {
         qml = "import Mindwick\nGallery { Component.onCompleted: { " + theme + " } }\n";
-    } else if (screen == u"intro" || screen == u"profiles" || screen == u"home") {
-        state = fixtureState(dir, screen, parser.value(childrenOption).toInt());
+    } else if (screen == u"intro" || screen == u"profiles" || screen == u"home" ||
+               screen == u"version") {
+        state = fixtureState(dir, screen, parser.value(childrenOption).toInt(),
+                             parser.value(updateOption));
         state->setPalette(paletteNamed(parser.value(palette)).value_or(AppPalette::forest));
         state->setAppearance(parser.isSet(dark) ? ThemeMode::dark : ThemeMode::light);
-        qml = "import Mindwick\nMindwickApp { appState: shotState }\n";
+        const QString finds = parser.value(updateOption);
+        // A check by hand finds out for itself.
+        if (screen != u"version" || finds == u"downloading" || finds == u"ready") {
+            reachUpdateState(state->updates(), finds);
+        }
+        qml = screen == u"version"
+                  ? "import QtQuick\nimport Mindwick\nRectangle {\n"
+                    "color: Theme.background\n"
+                    "Binding { target: AppScope; property: 'state'; value: shotState }\n"
+                    "Component.onCompleted: { Theme.palette = shotState.palette; "
+                    "Theme.appearance = shotState.appearance }\n"
+                    "VersionTile { x: 24; y: 24; width: Math.min(parent.width - 48, 600) } }\n"
+                  : "import Mindwick\nMindwickApp { appState: shotState }\n";
     } else if (screen == u"practice") {
         static const QStringList layouts{"matrix2x2", "row", "steps", "image", "none", "listen"};
         const qsizetype shown = layouts.indexOf(parser.value(layout));

@@ -43,6 +43,22 @@ std::optional<QUrl> offeredDownload(QByteArrayView feed, int build) {
     }
 }
 
+namespace {
+
+// A feed that is not a JSON object was damaged on the way or on the website: the check could not
+// find out. An object without an entry for this program simply offers nothing.
+bool feedReadable(QByteArrayView feed) {
+    try {
+        return json::parse(std::string_view(feed.data(), std::size_t(feed.size())),
+                           QStringLiteral("update feed"))
+            .is_object();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 WebsiteUpdater::WebsiteUpdater(QNetworkAccessManager& client, QUrl site, int build, Opener open)
     : m_client(client), m_build(build), m_open(std::move(open)) {
     m_feed = site;
@@ -54,11 +70,14 @@ QCoro::Task<bool> WebsiteUpdater::available() {
     QTimer::singleShot(10000, reply, &QNetworkReply::abort);
     co_await qCoro(reply).waitForFinished();
     reply->deleteLater();
+    m_failed = true;
     if (reply->error() != QNetworkReply::NoError ||
         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
         co_return false;
     }
-    m_url = offeredDownload(reply->readAll(), m_build);
+    const QByteArray feed = reply->readAll();
+    m_url = offeredDownload(feed, m_build);
+    m_failed = !m_url && !feedReadable(feed);
     co_return m_url.has_value();
 }
 

@@ -18,6 +18,9 @@ class Updater {
   public:
     virtual ~Updater() = default;
     virtual QCoro::Task<bool> available() = 0;
+    // Whether the last available() could not find out (no connection, a broken feed); it then
+    // said no. The household is told the check failed instead of that nothing is newer.
+    virtual bool lastCheckFailed() const { return false; }
     // True when the new version is downloaded and ready to install.
     virtual QCoro::Task<bool> download() = 0;
     virtual void install() = 0;
@@ -40,6 +43,7 @@ class WebsiteUpdater final : public Updater {
     WebsiteUpdater(QNetworkAccessManager& client, QUrl site, int build, Opener open);
 
     QCoro::Task<bool> available() override;
+    bool lastCheckFailed() const override { return m_failed; }
     QCoro::Task<bool> download() override;
     void install() override {}
 
@@ -51,6 +55,7 @@ class WebsiteUpdater final : public Updater {
     int m_build;
     Opener m_open;
     std::optional<QUrl> m_url;
+    bool m_failed = false;
 };
 
 // The feed's download address when it is an absolute https address; a feed can never make the
@@ -76,6 +81,8 @@ class AppUpdates : public QObject {
     bool dismissed() const { return m_dismissed; }
 
     QCoro::Task<bool> check();
+    // Whether the last check could not find out; it counted as nothing newer.
+    bool lastCheckFailed() const { return m_updater->lastCheckFailed(); }
     QCoro::Task<void> download();
     void install() { m_updater->install(); }
     void dismiss();
