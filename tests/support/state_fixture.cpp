@@ -233,13 +233,12 @@ AppState& StateFixture::open(const QStringList& slugs) {
     }
     writeFile(data() + QStringLiteral("/assets/packs/index.json"), catalogueOf(entries));
     QDir().mkpath(m_dir.filePath(QStringLiteral("support")));
-    state =
-        std::make_unique<AppState>(PackLibrary::open(AssetReader(data()), std::nullopt,
-                                                     m_dir.filePath(QStringLiteral("installed")),
-                                                     QUrl(QStringLiteral("http://127.0.0.1:9/"))),
-                                   LocalStore::openIn(m_dir.filePath(QStringLiteral("support"))),
-                                   std::make_unique<AppUpdates>(std::make_unique<NoUpdater>()),
-                                   std::make_unique<NoReminders>(), m_voices, nullptr);
+    state = std::make_unique<AppState>(
+        PackLibrary::open(AssetReader(data()), std::nullopt,
+                          m_dir.filePath(QStringLiteral("installed")), site),
+        LocalStore::openIn(m_dir.filePath(QStringLiteral("support"))),
+        std::make_unique<AppUpdates>(updater ? std::move(updater) : std::make_unique<NoUpdater>()),
+        std::make_unique<NoReminders>(), m_voices, nullptr);
     syncWait(state->loadHousehold());
     return *state;
 }

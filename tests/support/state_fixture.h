@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <memory>
 
 #include "app_state.h"
@@ -55,6 +56,10 @@ class StateFixture {
     VoiceFactory m_voices;
 
   public:
+    // The product website, when set before open(); else a port where nothing listens.
+    QUrl site{QStringLiteral("http://127.0.0.1:9/")};
+    // Where the state's update checker asks, when set before open(); else nowhere (a store copy).
+    std::unique_ptr<Updater> updater;
     std::unique_ptr<AppState> state;
 };
 

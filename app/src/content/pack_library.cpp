@@ -459,7 +459,8 @@ QCoro::Task<QByteArray> PackLibrary::fetchZip(QString slug, PackInfo entry) {
                 }
             }
         }
-        const QByteArray chunk = reply->readAll();
+        // An aborted reply (gone silent) is closed: nothing more to read from it.
+        const QByteArray chunk = reply->isOpen() ? reply->readAll() : QByteArray();
         if (!chunk.isEmpty()) {
             body += chunk;
             if (body.size() > entry.bytes) {
