@@ -14,7 +14,9 @@ targets=("$@")
   household stored_household settings update_feed photo)
 # Paths relative to the checkout in ccache's keys: a clone in another folder (as CI makes)
 # reuses what this machine compiled before.
+# Precompiled headers are cached too, as long as ccache may ignore their time stamps.
 export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 ninja -C "$build" --quiet "${targets[@]/#/fuzz_}"
 source "$top/scripts/sanitizer-options.sh"
 for t in "${targets[@]}"; do
