@@ -78,13 +78,22 @@ double longestStall(const Recorder& r, double begin, double until) {
     return longest;
 }
 
+// Every card's figures have arrived. Cards come from a repeater, which owns them apart from the
+// item tree, so they are found by walking the items.
 bool allFiguresReady(QQuickItem* root) {
-    const auto figures = root->findChildren<ChildCardFigures*>();
+    int found = 0;
     int ready = 0;
-    for (const ChildCardFigures* f : figures) {
-        ready += f->ready() ? 1 : 0;
+    QList<QQuickItem*> queue{root};
+    while (!queue.isEmpty()) {
+        QQuickItem* item = queue.takeFirst();
+        for (const ChildCardFigures* f :
+             item->findChildren<ChildCardFigures*>(Qt::FindDirectChildrenOnly)) {
+            ++found;
+            ready += f->ready() ? 1 : 0;
+        }
+        queue.append(item->childItems());
     }
-    return ready == kChildren && figures.size() == kChildren;
+    return found == kChildren && ready == kChildren;
 }
 
 double median(std::vector<double> values) {
@@ -133,10 +142,9 @@ int main(int argc, char** argv) {
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [&] {
-            if (recorder.frameStart >= 0) {
-                recorder.frames.emplace_back(recorder.frameStart, recorder.now());
-                recorder.frameStart = -1;
-            }
+            const double end = recorder.now();
+            recorder.frames.emplace_back(recorder.frameStart >= 0 ? recorder.frameStart : end, end);
+            recorder.frameStart = -1;
         },
         Qt::DirectConnection);
     QTimer ticker;
