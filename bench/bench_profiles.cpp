@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "allocator.h"
 #include "app_state.h"
 #include "child_card.h"
 #include "household_fixture.h"
@@ -104,6 +105,8 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does.
+    host::keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
