@@ -2,7 +2,6 @@
 
 #include <qcoro/qcorofuture.h>
 #include <QDebug>
-#include <QHash>
 #include <algorithm>
 
 #include "background.h"
@@ -292,35 +291,7 @@ QSet<QString> AppState::answeredIds() const {
 }
 
 std::vector<const Item*> AppState::mistakes() const {
-    std::vector<const Item*> out;
-    if (!m_pack) {
-        return out;
-    }
-    // Each item's latest answer; of two at the same time the later one in the list wins.
-    std::vector<const Attempt*> latest;
-    QHash<QString, std::size_t> index;
-    for (const Attempt& attempt : *m_attempts) {
-        if (attempt.pack != m_pack->slug()) {
-            continue;
-        }
-        const auto it = index.constFind(attempt.itemId);
-        if (it == index.cend()) {
-            index.insert(attempt.itemId, latest.size());
-            latest.push_back(&attempt);
-        } else if (attempt.answeredAt >= latest[*it]->answeredAt) {
-            latest[*it] = &attempt;
-        }
-    }
-    std::erase_if(latest, [](const Attempt* a) { return a->correct; });
-    std::stable_sort(latest.begin(), latest.end(), [](const Attempt* a, const Attempt* b) {
-        return a->answeredAt > b->answeredAt;
-    });
-    for (const Attempt* attempt : latest) {
-        if (const Item* item = m_pack->item(attempt->itemId)) {
-            out.push_back(item);
-        }
-    }
-    return out;
+    return m_pack ? mistakesOf(*m_attempts, *m_pack) : std::vector<const Item*>();
 }
 
 std::vector<const Item*> AppState::savedItems() const {
