@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Mindwick
 
-// The chosen child's home (a simple stand-in for now): a greeting and the sections of the
-// child's pack. `sectionChosen` is where a practice round opens.
+// The chosen child's home: the greeting with the streak, today's goal and the section to
+// practise next, shortcuts to a practice test, the child's mistakes and saved questions, and one
+// card per section of the child's pack. What it shows and decides comes from `Home`; rounds
+// open on the navigation stack over it.
 Rectangle {
     id: home
     objectName: "home-screen"
@@ -14,6 +16,24 @@ Rectangle {
     readonly property var appState: AppScope.state
     // The section a round was last opened from, where the focus returns.
     property string practiceSection: ""
+    readonly property var child: appState ? appState.child : ({})
+    // While a screen is pushed over it the home page is hidden by the root.
+    readonly property bool covered: Nav.depth > 0
+
+    readonly property bool wide: Responsive.wide
+    readonly property real margin: wide ? 32 : 20
+    readonly property real bodyWidth: Math.max(0, Math.min(Responsive.pageMaxWidth, width - 2 * margin))
+    // The desktop scales type together with everything else, never on its own: section cards
+    // keep the height they have at the standard text size.
+    readonly property real textScale: 1
+    readonly property real cardHeight: 116 * Math.min(3, Math.max(1, textScale))
+
+    Home {
+        id: homeData
+        state: home.appState
+        // Under a round nothing is recounted; back on top the page is brought up to date.
+        active: !home.covered
+    }
 
     // A practice round goes on the navigation stack over the home page.
     function open(session) {
@@ -35,9 +55,29 @@ Rectangle {
             onReplaced: (how) => home.replaceRound(round, how)
         }
     }
-    readonly property var child: appState ? appState.child : ({})
-    // While a screen is pushed over it the home page is hidden by the root.
-    readonly property bool covered: Nav.depth > 0
+
+    function openSection(key) {
+        home.sectionChosen(key)
+        home.open(PracticeStarter.section(home.appState, key))
+    }
+    function openParent() {
+        // The parent area opens here once it exists; until then the gate alone.
+        Nav.showParentalGate()
+    }
+    function chooseTest() {
+        chooser.open()
+    }
+    function openAction(key) {
+        if (key === "practice-test")
+            chooseTest()
+        else if (key === "my-mistakes")
+            open(PracticeStarter.mistakes(home.appState))
+        else if (key === "saved-questions")
+            open(PracticeStarter.saved(home.appState))
+    }
+    function clayColour(i) {
+        return homeData.clayColour(i, Theme.dark, Theme.tiles, Theme.clays)
+    }
 
     // Focus starts on the first section (or the one a round was opened from); the other
     // controls follow with Tab.
@@ -45,99 +85,252 @@ Rectangle {
         if (covered)
             return
         let first = null
-        for (let i = 0; i < sectionButtons.count; ++i) {
-            const button = sectionButtons.itemAt(i)
-            if (!button || !button.enabled)
+        for (let i = 0; i < sectionCards.count; ++i) {
+            const card = sectionCards.itemAt(i)
+            if (!card || !card.enabled)
                 continue
-            if (button.modelData.key === practiceSection) {
-                first = button
+            if (card.section.key === practiceSection) {
+                first = card
                 break
             }
             if (!first)
-                first = button
+                first = card
         }
-        (first ? first : switchChild).forceActiveFocus(Qt.TabFocusReason)
+        (first ? first : greeting.switchChild).forceActiveFocus(Qt.TabFocusReason)
     }
     Component.onCompleted: Qt.callLater(placeFocus)
     onCoveredChanged: if (!covered) Qt.callLater(placeFocus)
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 20
-        Row {
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 16
-            Avatar {
-                anchors.verticalCenter: parent.verticalCenter
-                size: 56
-                avatar: home.child.avatar || "owl"
+    // The control the keyboard reaches is scrolled into sight.
+    Connections {
+        target: home.Window.window
+        function onActiveFocusItemChanged() {
+            const item = home.Window.window ? home.Window.window.activeFocusItem : null
+            if (!item || home.covered)
+                return
+            let inside = false
+            for (let i = item; i; i = i.parent) {
+                if (i === page) {
+                    inside = true
+                    break
+                }
             }
-            Text {
-                objectName: "home-greeting"
-                anchors.verticalCenter: parent.verticalCenter
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-                text: "Hi, " + (home.child.nickname || "") + "!"
-                color: Theme.ink
-                font: Theme.font("headlineMedium")
+            if (!inside)
+                return
+            const top = item.mapToItem(page, 0, 0).y - 16
+            const bottom = top + item.height + 32
+            if (top < scroller.contentY)
+                scroller.contentY = Math.max(0, top)
+            else if (bottom > scroller.contentY + scroller.height)
+                scroller.contentY = Math.min(bottom - scroller.height,
+                                             Math.max(0, scroller.contentHeight - scroller.height))
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: page.height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: page
+            width: scroller.width
+
+            // The update banner's place; the banner itself is not part of the home screen.
+            Item {
+                objectName: "update-banner-slot"
+                width: parent.width
+                height: 0
             }
-        }
-        Text {
-            objectName: "missing-pack"
-            visible: home.appState !== null && !home.appState.hasPack
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "This practice set isn't on this computer yet."
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            color: Theme.colors.onSurfaceVariant
-            font: Theme.font("bodyLarge")
-        }
-        Grid {
-            anchors.horizontalCenter: parent.horizontalCenter
-            columns: 3
-            spacing: 16
-            Repeater {
-                id: sectionButtons
-                // Not rebuilt for every answer while a round covers the page.
-                model: home.appState && !home.covered ? home.appState.sections : []
-                delegate: BrandButton {
-                    required property var modelData
-                    required property int index
-                    objectName: "section-" + modelData.key
-                    kind: "elevated"
-                    text: modelData.name
-                    enabled: modelData.questions > 0
-                    onClicked: {
-                        home.sectionChosen(modelData.key)
-                        home.open(PracticeStarter.section(home.appState, modelData.key))
+
+            Rectangle {
+                objectName: "draft-strip"
+                visible: homeData.draft
+                width: parent.width
+                height: draftText.implicitHeight + 16
+                color: Theme.colors.tertiaryContainer
+                Text {
+                    id: draftText
+                    anchors.centerIn: parent
+                    width: parent.width - 2 * home.margin
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: "DRAFT content: questions not yet reviewed"
+                    color: Theme.colors.onTertiaryContainer
+                    font: Theme.font("labelLarge")
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+
+            HeroBackdrop {
+                id: backdrop
+                width: parent.width
+                topPadding: 20
+                bottomPadding: 28
+
+                Item {
+                    width: backdrop.availableWidth
+                    implicitHeight: hero.implicitHeight
+                    Column {
+                        id: hero
+                        x: (parent.width - width) / 2
+                        width: home.bodyWidth
+                        spacing: 18
+
+                        Greeting {
+                            id: greeting
+                            width: parent.width
+                            home: homeData
+                            child: home.child
+                            roomy: home.width >= 400
+                            onParentAsked: home.openParent()
+                        }
+
+                        Item {
+                            id: todayRow
+                            visible: homeData.hasPack
+                            width: parent.width
+                            height: home.wide ? Math.max(today.implicitHeight, wideSlot.rowHeight)
+                                              : today.implicitHeight
+                            TodayCard {
+                                id: today
+                                behind: backdrop
+                                home: homeData
+                                width: home.wide ? (parent.width - 16) * 5 / 12 : parent.width
+                                height: parent.height
+                                onSectionChosen: (key) => home.openSection(key)
+                            }
+                            Item {
+                                id: wideSlot
+                                readonly property real rowHeight: actions.parent === wideSlot
+                                                                  ? actions.implicitHeight : 0
+                                x: today.width + 16
+                                width: parent.width - x
+                                height: parent.height
+                            }
+                        }
                     }
                 }
             }
-        }
-        Row {
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 16
-            visible: home.appState !== null && home.appState.hasPack
-            BrandButton {
-                objectName: "my-mistakes"
-                kind: "elevated"
-                text: "My mistakes"
-                onClicked: home.open(PracticeStarter.mistakes(home.appState))
+
+            Item {
+                // The shortcuts below the backdrop on a narrow screen.
+                id: narrowSlot
+                visible: homeData.hasPack && !home.wide
+                width: parent.width
+                height: visible ? actions.implicitHeight + 18 : 0
             }
-            BrandButton {
-                objectName: "saved-questions"
-                kind: "elevated"
-                text: "Saved"
-                onClicked: home.open(PracticeStarter.saved(home.appState))
+            ActionRow {
+                id: actions
+                parent: home.wide ? wideSlot : narrowSlot
+                x: home.wide ? 0 : (parent.width - width) / 2
+                y: home.wide ? 0 : 18
+                width: home.wide ? parent.width : home.bodyWidth
+                height: home.wide ? parent.height : implicitHeight
+                home: homeData
+                reader: homeData.reader
+                gap: home.wide ? 16 : 10
+                onChosen: (key) => home.openAction(key)
+            }
+
+            Text {
+                objectName: "missing-pack"
+                visible: home.appState !== null && !home.appState.hasPack
+                x: (parent.width - width) / 2
+                width: home.bodyWidth
+                topPadding: 28
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "This practice set isn't on this computer yet."
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                color: Theme.colors.onSurfaceVariant
+                font: Theme.font("bodyLarge")
+            }
+
+            Item {
+                // "Pick a skill", with the pack's name on the right.
+                visible: homeData.hasPack
+                x: (parent.width - width) / 2
+                width: home.bodyWidth
+                height: visible ? heading.implicitHeight + 28 + 12 : 0
+                Text {
+                    id: heading
+                    y: 28
+                    text: "Pick a skill"
+                    color: Theme.ink
+                    font: Theme.font("titleLarge", 22)
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Text {
+                    objectName: "pack-line"
+                    anchors.left: heading.right
+                    anchors.leftMargin: 16
+                    anchors.right: parent.right
+                    anchors.baseline: heading.baseline
+                    horizontalAlignment: Text.AlignRight
+                    text: homeData.packLine
+                    color: Theme.colors.onSurfaceVariant
+                    font: Theme.font("bodyMedium")
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+
+            Grid {
+                id: grid
+                readonly property real columnMax: home.wide ? 420 : 400
+                visible: homeData.hasPack
+                x: (parent.width - width) / 2
+                width: home.bodyWidth
+                spacing: 12
+                columns: Math.max(1, Math.ceil((width + spacing) / (columnMax + spacing)))
+                readonly property real cardWidth: (width - spacing * (columns - 1)) / columns
+                Repeater {
+                    id: sectionCards
+                    model: homeData.sections
+                    delegate: SectionCard {
+                        required property var modelData
+                        required property int index
+                        width: grid.cardWidth
+                        height: home.cardHeight
+                        section: modelData
+                        figures: homeData.figures[index] || null
+                        reader: homeData.reader
+                        tileColor: home.clayColour(index)
+                        onClicked: home.openSection(modelData.key)
+                    }
+                }
+            }
+
+            Item {
+                width: parent.width
+                height: 32
             }
         }
-        BrandButton {
-            id: switchChild
-            objectName: "switch-child"
-            anchors.horizontalCenter: parent.horizontalCenter
-            kind: "outlined"
-            text: "Switch child"
-            onClicked: home.appState.chooseChild("")
+    }
+
+    TestChooser {
+        id: chooser
+        home: homeData
+        tileColor: home.clayColour(0)
+        onChosen: (kind, title) => {
+            chooser.close()
+            notice.text = "The " + title.toLowerCase() + " is coming soon."
+            notice.open()
         }
+        onClosed: if (!home.covered) Qt.callLater(actions.focusFirst)
+    }
+    ShortNotice {
+        id: notice
+        duration: 4000
     }
 }
