@@ -23,6 +23,8 @@ Item {
     // first child and is then replaced by the profile chooser underneath it, so the editor must
     // not come from the intro's own context.
     readonly property Component childEditor: Component { ChildEditorScreen {} }
+    // The grown-ups' screen, opened through the gate from the chooser and the home.
+    readonly property Component parentScreen: Component { ParentScreen {} }
 
     Component.onCompleted: Nav.host = root
     Component.onDestruction: if (Nav.host === root) Nav.host = null

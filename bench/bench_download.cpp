@@ -1,5 +1,7 @@
 // Downloading, verifying and installing a 50 MB pack from a loopback server must take at most
-// 2 s and at most three times the zip's size of peak memory.
+// 2 s and at most three times the zip's size of peak memory. Its progress, as the missing-pack
+// screen's bar shows it, must move at least 10 times a second: measured at full speed and over
+// a connection of 5 MB/s (ten seconds for the pack), as the longest time the bar stands still.
 #include <zip.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <vector>
 
 #include "http_server.h"
 #include "pack_library.h"
@@ -73,6 +76,39 @@ void writeLargePackZip(const QString& path, int megabytes) {
     zip_close(archive);
 }
 
+// How a download's progress moved: when each new value arrived, until it was complete.
+struct Moves {
+    std::vector<std::pair<qint64, double>> seen;  // milliseconds since the start, fraction
+
+    void watch(PackLibrary& library, const QElapsedTimer& clock, const QString& slug) {
+        QObject::connect(&library, &PackLibrary::changed, &library, [this, &library, &clock, slug] {
+            const auto found = library.progress().constFind(slug);
+            if (found != library.progress().cend() &&
+                (seen.empty() || seen.back().second != *found)) {
+                seen.emplace_back(clock.elapsed(), *found);
+            }
+        });
+    }
+    // The longest time between two values while the bar moves (from the first value to the
+    // last), and how many values a second that makes.
+    void print(const char* what) const {
+        if (seen.size() < 2) {
+            std::printf("%s progress: %zu values, too few to measure\n", what, seen.size());
+            return;
+        }
+        qint64 longest = 0;
+        for (std::size_t i = 1; i < seen.size(); ++i) {
+            longest = std::max(longest, seen[i].first - seen[i - 1].first);
+        }
+        const double span = double(seen.back().first - seen.front().first) / 1000.0;
+        std::printf(
+            "%s progress: %zu values over %.2f s (%.0f a second), longest still %lld ms "
+            "(budget 100 ms), last %.3f\n",
+            what, seen.size(), span, double(seen.size() - 1) / std::max(span, 0.001), longest,
+            seen.back().second);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,10 +149,26 @@ int main(int argc, char** argv) {
     const qint64 before = memoryField("VmRSS:");
     resetPeakMemory();
     QElapsedTimer timer;
+    Moves fast;
+    fast.watch(*library, timer, QStringLiteral("cogat-l9"));
     timer.start();
     testing::wait(library->download(QStringLiteral("cogat-l9")));
     const qint64 elapsed = timer.elapsed();
     const qint64 peak = memoryField("VmHWM:");
+    library->disconnect();
+
+    // Again over a slower connection, into a fresh folder.
+    QDir().mkpath(dir.filePath("installed-slow"));
+    site.setBytesPerSecond(5'000'000);
+    auto slowLibrary = PackLibrary::open(AssetReader(dir.filePath("data")), std::nullopt,
+                                         dir.filePath("installed-slow"), site.url());
+    testing::wait(slowLibrary->refresh());
+    QElapsedTimer slowTimer;
+    Moves slow;
+    slow.watch(*slowLibrary, slowTimer, QStringLiteral("cogat-l9"));
+    slowTimer.start();
+    testing::wait(slowLibrary->download(QStringLiteral("cogat-l9")));
+    const qint64 slowElapsed = slowTimer.elapsed();
 
     QElapsedTimer hashTimer;
     const QByteArray zip = [&] {
@@ -136,5 +188,8 @@ int main(int argc, char** argv) {
                 again == digest ? "digest ok" : "DIGEST MISMATCH");
     std::printf("installed version:              %s\n",
                 qPrintable(library->installed().value(QStringLiteral("cogat-l9"))));
+    fast.print("full speed");
+    std::printf("at 5 MB/s: downloaded and installed in %.1f s\n", double(slowElapsed) / 1000.0);
+    slow.print("at 5 MB/s");
     return 0;
 }

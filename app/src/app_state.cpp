@@ -2,7 +2,7 @@
 
 #include <qcoro/qcorofuture.h>
 #include <QDebug>
-#include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 #include "background.h"
@@ -31,6 +31,46 @@ QCoro::Task<void> written(LocalStore& store) {
     QFuture<void> done = store.written();
     co_await done;
     done.waitForFinished();  // raises the store's failure, if any
+}
+
+// A history of this many bytes of stored text or more is read on a worker thread (about
+// 2,000 answers; 50,000 take a quarter of a second to decode and a fiftieth to copy).
+constexpr qsizetype kLongHistoryBytes = 256 * 1024;
+
+// The child's answers, oldest first. A long history is decoded (or, when the store has it
+// decoded already, copied) on a worker thread, so choosing a child never holds up the interface;
+// the store keeps what was decoded for the answers to come.
+QCoro::Task<AppState::AttemptList> historyOf(LocalStore& store, QString childId) {
+    const QString key = LocalStore::attemptsKey(childId);
+    const QByteArray text = store.prefs().get(key).value_or(QByteArrayLiteral("[]"));
+    if (text.size() < kLongHistoryBytes) {
+        co_return std::make_shared<std::vector<Attempt>>(store.attempts(childId));
+    }
+    if (store.hasAttemptsInMemory(childId)) {
+        const std::shared_ptr<const std::vector<Attempt>> snapshot =
+            store.attemptsSnapshot(childId);
+        QFuture<AppState::AttemptList> copying =
+            QtConcurrent::run([snapshot]() -> AppState::AttemptList {
+                return std::make_shared<std::vector<Attempt>>(*snapshot);
+            });
+        co_await copying;
+        co_return copying.result();
+    }
+    struct Decoded {
+        std::vector<Attempt> forStore;
+        std::shared_ptr<std::vector<Attempt>> forState;
+    };
+    QFuture<Decoded> decoding = QtConcurrent::run([text, key] {
+        std::vector<Attempt> attempts = decodeAttemptHistory(text, key);
+        return Decoded{attempts, std::make_shared<std::vector<Attempt>>(std::move(attempts))};
+    });
+    co_await decoding;
+    Decoded decoded = decoding.takeResult();  // raises the decoding's failure, if any
+    if (store.keepAttempts(childId, text, std::move(decoded.forStore))) {
+        co_return decoded.forState;
+    }
+    // An answer arrived meanwhile: the store's own list has it.
+    co_return std::make_shared<std::vector<Attempt>>(store.attempts(childId));
 }
 
 // Keeps a replaced voice alive until it has stopped.
@@ -101,9 +141,15 @@ QCoro::Task<void> AppState::choose(std::optional<ChildProfile> child) {
     PackPtr pack;
     QString version;
     try {
+        AttemptList history = std::make_shared<std::vector<Attempt>>();
+        if (child) {
+            history = co_await historyOf(*m_store, child->id);
+            if (choice != m_choice) {
+                co_return;  // a later choice has taken over
+            }
+        }
         assign(m_child, child);
-        m_attempts = std::make_shared<std::vector<Attempt>>(child ? m_store->attempts(child->id)
-                                                                  : std::vector<Attempt>());
+        m_attempts = std::move(history);
         m_saved = child ? m_store->saved(child->id) : QStringList();
         if (child) {
             const QString slug = PackLibrary::slugFor(child->test, child->grade);
@@ -114,8 +160,14 @@ QCoro::Task<void> AppState::choose(std::optional<ChildProfile> child) {
             }
         }
     } catch (...) {
-        // Keep no pack rather than the previous child's, so nothing is recorded under it.
+        // Keep no pack rather than the previous child's, so nothing is recorded under it, and
+        // none of the previous child's answers.
         if (choice == m_choice) {
+            if (!m_child || !child || m_child->id != child->id) {
+                assign(m_child, child);
+                m_attempts = std::make_shared<std::vector<Attempt>>();
+                m_saved.clear();
+            }
             setPack(nullptr, QString());
             emit changed();
         }
@@ -292,35 +344,7 @@ QSet<QString> AppState::answeredIds() const {
 }
 
 std::vector<const Item*> AppState::mistakes() const {
-    std::vector<const Item*> out;
-    if (!m_pack) {
-        return out;
-    }
-    // Each item's latest answer; of two at the same time the later one in the list wins.
-    std::vector<const Attempt*> latest;
-    QHash<QString, std::size_t> index;
-    for (const Attempt& attempt : *m_attempts) {
-        if (attempt.pack != m_pack->slug()) {
-            continue;
-        }
-        const auto it = index.constFind(attempt.itemId);
-        if (it == index.cend()) {
-            index.insert(attempt.itemId, latest.size());
-            latest.push_back(&attempt);
-        } else if (attempt.answeredAt >= latest[*it]->answeredAt) {
-            latest[*it] = &attempt;
-        }
-    }
-    std::erase_if(latest, [](const Attempt* a) { return a->correct; });
-    std::stable_sort(latest.begin(), latest.end(), [](const Attempt* a, const Attempt* b) {
-        return a->answeredAt > b->answeredAt;
-    });
-    for (const Attempt* attempt : latest) {
-        if (const Item* item = m_pack->item(attempt->itemId)) {
-            out.push_back(item);
-        }
-    }
-    return out;
+    return m_pack ? mistakesOf(*m_attempts, *m_pack) : std::vector<const Item*>();
 }
 
 std::vector<const Item*> AppState::savedItems() const {

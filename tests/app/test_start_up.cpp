@@ -168,7 +168,7 @@ class TestStartUp : public QObject {
         QTRY_COMPARE(shown(harness), QStringLiteral("home-screen"));
         QTRY_VERIFY(harness.find(QStringLiteral("section-verbal_analogies")));
         QVERIFY(harness.find(QStringLiteral("section-number_series")));
-        QVERIFY(!harness.find(QStringLiteral("missing-pack"))->isVisible());
+        QVERIFY(!harness.find(QStringLiteral("missing-pack-screen")));
         QCOMPARE(harness.find(QStringLiteral("home-greeting"))->property("text").toString(),
                  QStringLiteral("Hi, Ada!"));
 
@@ -189,7 +189,8 @@ class TestStartUp : public QObject {
         // Ben's pack (cogat-l5-6) is not on this computer: his home says so.
         testing::wait(h.state->choose(ben));
         QTRY_COMPARE(shown(harness), QStringLiteral("home-screen"));
-        QVERIFY(harness.find(QStringLiteral("missing-pack"))->isVisible());
+        QTRY_VERIFY(harness.find(QStringLiteral("missing-pack-screen")));
+        QVERIFY(harness.find(QStringLiteral("missing-pack-screen"))->isVisible());
         QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 

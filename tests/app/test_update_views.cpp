@@ -132,7 +132,9 @@ class TestUpdateViews : public QObject {
     void bannerOnTheChooser() {
         HttpServer site;
         QVERIFY(site.start());
-        site.set(QStringLiteral("/downloads/desktop.json"), Route{.status = 200, .body = kNewer});
+        Route newer;
+        newer.body = kNewer;
+        site.set(QStringLiteral("/downloads/desktop.json"), newer);
         UpdatingHousehold household(site.url());
         ScreenHarness harness;
         harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"),
@@ -188,7 +190,10 @@ class TestUpdateViews : public QObject {
         QFETCH(QString, action);
         HttpServer site;
         QVERIFY(site.start());
-        site.set(QStringLiteral("/downloads/desktop.json"), Route{.status = status, .body = body});
+        Route answer;
+        answer.status = status;
+        answer.body = body;
+        site.set(QStringLiteral("/downloads/desktop.json"), answer);
         // A site that is down: a port where nothing listens.
         UpdatingHousehold household(status == 0 ? QUrl(QStringLiteral("http://127.0.0.1:9/"))
                                                 : site.url());

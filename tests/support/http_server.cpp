@@ -1,10 +1,12 @@
 #include "http_server.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 
 namespace mindwick::testing {
@@ -251,6 +253,7 @@ class HttpServer::Client : public QObject {
         head += "Connection: close\r\n\r\n";
         m_socket->write(head);
         m_started = true;
+        m_clock.start();
         pump();
     }
 
@@ -259,7 +262,22 @@ class HttpServer::Client : public QObject {
             return;
         }
         while (m_sent < m_stopAt && m_socket->bytesToWrite() < kHighWater) {
-            const qint64 wanted = std::min(kChunk, m_stopAt - m_sent);
+            qint64 wanted = std::min(kChunk, m_stopAt - m_sent);
+            if (m_owner->m_rate > 0) {
+                // What the rate allows by now; the rest follows a moment later.
+                const qint64 allowed = m_owner->m_rate * m_clock.elapsed() / 1000 - m_sent;
+                if (allowed <= 0) {
+                    if (!m_waiting) {
+                        m_waiting = true;
+                        QTimer::singleShot(10, this, [this] {
+                            m_waiting = false;
+                            pump();
+                        });
+                    }
+                    return;
+                }
+                wanted = std::min(wanted, allowed);
+            }
             qint64 written = -1;
             if (m_file) {
                 const QByteArray chunk = m_file->read(wanted);
@@ -294,6 +312,8 @@ class HttpServer::Client : public QObject {
     qint64 m_size = 0;
     qint64 m_sent = 0;
     qint64 m_stopAt = 0;
+    QElapsedTimer m_clock;  // since the headers went out, for the rate limit
+    bool m_waiting = false;
 };
 
 HttpServer::HttpServer() : m_server(std::make_unique<QTcpServer>()) {

@@ -55,6 +55,10 @@ class HttpServer {
     // (after following symlinks); anything else is a 404.
     void serveFolder(const QString& folder);
 
+    // Sends each answer's body at most this fast (0: as fast as the socket takes it), as a
+    // home connection would, so a download's progress can be watched.
+    void setBytesPerSecond(qint64 rate) { m_rate = rate; }
+
     // How many GETs arrived for the decoded path, whatever they were answered with.
     int requests(const QString& path) const;
     // The decoded paths of all GETs, in order of arrival.
@@ -74,6 +78,7 @@ class HttpServer {
     QHash<QString, int> m_counts;
     QStringList m_log;
     QString m_root;  // canonical path of the served folder; empty when none
+    qint64 m_rate = 0;
 };
 
 }  // namespace mindwick::testing

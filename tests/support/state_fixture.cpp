@@ -61,6 +61,44 @@ void writeSectionPack(const QString& folder, const QString& slug, int count, boo
     writeFile(folder + "/images.json", "{}");
 }
 
+void writeSectionsPack(const QString& folder, const QString& slug,
+                       const QList<SectionSpec>& sections, bool reader, bool draft,
+                       const QString& title, const QString& grade) {
+    Json items = Json::array();
+    Json list = Json::array();
+    for (const SectionSpec& section : sections) {
+        Json ids = Json::array();
+        for (int i = 1; i <= section.questions; ++i) {
+            const std::string id = section.key.toStdString() + "-" + std::to_string(i);
+            ids.push_back(id);
+            items.push_back(Json{{"id", id},
+                                 {"level", "9"},
+                                 {"subtest", section.key.toStdString()},
+                                 {"difficulty", 1 + i % 5},
+                                 {"stem", Json{{"text", "Which one goes with the others?"}}},
+                                 {"choices", Json::array({Json{{"id", "A"}, {"text", "cat"}},
+                                                          Json{{"id", "B"}, {"text", "dog"}},
+                                                          Json{{"id", "C"}, {"text", "cup"}}})},
+                                 {"answer", "A"}});
+        }
+        list.push_back(Json{{"key", section.key.toStdString()},
+                            {"name", section.name.toStdString()},
+                            {"battery", section.battery.toStdString()},
+                            {"directions", "Choose the best answer."},
+                            {"measures", "Reasoning."},
+                            {"items", ids}});
+    }
+    const Json pack{{"slug", slug.toStdString()},
+                    {"title", title.toStdString()},
+                    {"grade", grade.toStdString()},
+                    {"reader", reader},
+                    {"draft", draft},
+                    {"sections", list}};
+    writeFile(folder + "/pack.json", QByteArray::fromStdString(pack.dump()));
+    writeFile(folder + "/items.json", QByteArray::fromStdString(items.dump()));
+    writeFile(folder + "/images.json", "{}");
+}
+
 namespace {
 
 // A picture of an object: a shape in its own colour, at twice its natural size.

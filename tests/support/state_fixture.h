@@ -18,6 +18,21 @@ namespace mindwick::testing {
 // children who read.
 void writeSectionPack(const QString& folder, const QString& slug, int count, bool reader);
 
+// A section of writeSectionsPack: its key, name, battery and number of questions.
+struct SectionSpec {
+    QString key;
+    QString name;
+    QString battery;
+    int questions = 1;
+};
+
+// A pack `slug` with these sections, in order, each holding questions "{key}-1".."{key}-{n}"
+// (text questions, answer A of A, B, C).
+void writeSectionsPack(const QString& folder, const QString& slug,
+                       const QList<SectionSpec>& sections, bool reader, bool draft = false,
+                       const QString& title = QStringLiteral("Practice pack"),
+                       const QString& grade = QStringLiteral("Grade 3"));
+
 // A pack `slug` with one section per stem layout, each holding one question "{key}-1":
 // "figure_matrices" (a 2 x 2 matrix of object pictures with photographs), "figure_classification"
 // (a row of cells, one picture without a photograph), "paper_folding" (three steps),

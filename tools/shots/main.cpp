@@ -5,6 +5,8 @@
 //   shots gallery [--palette forest|sunrise|ocean|berry] [--dark]
 //   shots intro | profiles | home   (the root with a fixture household)
 //                  [--children N]   (profiles: N children, 2 unless given)
+//                  [--grade G]      (the first child's grade, 1 unless given; home: the
+//                                    shipped pack of that grade when the build has it)
 //                  [--click KEY]    (presses the element with this key first, e.g. get-started
 //                                    to show the parental gate)
 //   shots practice --step directions|question|feedback|wrong|end|report [--young]
@@ -16,6 +18,9 @@
 //                 child, an existing one, one with a photo, a nickname error, the delete
 //                 question, the date picker, the grade list open)
 //   shots version (the version tile of the parent area; --click app-version checks by hand)
+//   shots parent  (the grown-ups' screen over the chooser; --children N as for profiles)
+//   shots missing (the home of a child whose pack is not on this computer)
+//   --scroll PIXELS   (scrolls the largest scrolling page down first)
 //   --update available|downloading|ready|latest|failed   (intro, profiles, home, version: what
 //                 the update check finds; the banner shows the first three)
 //
@@ -64,9 +69,6 @@ void wait(int ms) {
     loop.exec();
 }
 
-// A household in a temporary folder with one packaged pack (cogat-l7) and, by `who`, no
-// children ("intro"), `children` children ("profiles") or those with the first chosen ("home").
-// The first child has practised three days in a row and five questions today.
 // An update source that finds what the shot asks for: a newer version ("available"), one being
 // fetched ("downloading", never done) or fetched ("ready"), nothing newer ("latest") or no answer
 // ("failed").
@@ -103,13 +105,96 @@ void reachUpdateState(AppUpdates& updates, const QString& finds) {
     }
 }
 
+// Copies a folder and everything in it.
+bool copyFolder(const QString& from, const QString& to) {
+    QDir source(from);
+    if (!source.exists() || !QDir().mkpath(to)) {
+        return false;
+    }
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + u'/' + entry.fileName();
+        if (entry.isDir() ? !copyFolder(entry.filePath(), target)
+                          : !QFile::copy(entry.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The sections of a drawn pack for the home when the build has no shipped pack to show.
+const QList<testing::SectionSpec> kHomeSections{
+    {"picture_analogies", "Picture Analogies", "verbal", 12},
+    {"sentence_completion", "Sentence Completion", "verbal", 12},
+    {"picture_classification", "Picture Classification", "verbal", 12},
+    {"number_analogies", "Number Analogies", "quantitative", 12},
+    {"number_puzzles", "Number Puzzles", "quantitative", 12},
+    {"number_series", "Number Series", "quantitative", 12},
+    {"figure_matrices", "Figure Matrices", "nonverbal", 12},
+    {"paper_folding", "Paper Folding", "nonverbal", 12},
+    {"figure_classification", "Figure Classification", "nonverbal", 12}};
+
+// A few weeks of practice in the first sections of `pack`: three days in a row up to today,
+// five answers today, some wrong, and two questions saved.
+void practise(AppState& state, const QString& childId, const QString& packFolder) {
+    const PackPtr pack = ContentPack::read(std::make_shared<const FilePackSource>(packFolder));
+    std::vector<Attempt> answers;
+    const qint64 day = 86'400'000'000LL;
+    const qint64 now = Timestamp::now().micros();
+    QStringList saved;
+    const std::size_t tried = std::min<std::size_t>(4, pack->sections().size());
+    for (std::size_t s = 0; s < tried; ++s) {
+        const std::vector<const Item*> items = pack->itemsOf(pack->sections()[s]);
+        const int count = int(std::min<std::size_t>(items.size(), 9 - 2 * s));
+        for (int n = 0; n < count; ++n) {
+            const int daysBack = s == 0 ? 0 : int(s) % 3;
+            answers.push_back(Attempt{.id = newId(),
+                                      .childId = childId,
+                                      .pack = pack->slug(),
+                                      .itemId = items[std::size_t(n)]->id,
+                                      .section = pack->sections()[s].key(),
+                                      .chosen = QStringLiteral("A"),
+                                      .correct = (n + int(s)) % 4 != 1,
+                                      .ms = 9000,
+                                      .answeredAt = Timestamp::fromMicros(now - daysBack * day)});
+        }
+        if (s < 2 && !items.empty()) {
+            saved.append(items.back()->id);
+        }
+    }
+    state.store().addAttempts(answers);
+    state.store().setSaved(childId, saved);
+}
+
+// A household in a temporary folder with one packaged pack and, by `who`, no children
+// ("intro"), `children` children ("profiles") or those with the first chosen ("home"). The
+// first child is in `grade`; for "home" the pack is the shipped one for the child's test and
+// grade when the build has made it (in `shipped`), else a drawn one, and the child has
+// practised three days in a row. Otherwise the pack is cogat-l7 and the first child has
+// practised three days in a row and five questions today.
 std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& who, int children,
+                                       const QString& grade, const QString& shipped,
                                        const QString& update) {
     const QString data = dir.filePath("data");
+    // "missing": the home of a child whose pack is not on this computer.
+    const bool missing = who == u"missing";
+    const bool home = who == u"home" || missing;
+    const QString slug = home ? PackLibrary::slugFor("cogat", grade) : QStringLiteral("cogat-l7");
+    const QString packFolder = data + "/assets/packs/" + slug;
     testing::writeFile(data + "/assets/packs/index.json",
-                       testing::catalogueOf({testing::catalogueEntry("cogat-l7", "1")}));
-    testing::PackFixture fixture;
-    testing::writePack(data + "/assets/packs/cogat-l7", "cogat-l7", "CogAT Level 7");
+                       missing ? testing::catalogueOf({})
+                               : testing::catalogueOf({testing::catalogueEntry(slug, "1")}));
+    if (missing) {
+        // No pack at all.
+    } else if (!home) {
+        testing::PackFixture fixture;
+        testing::writePack(packFolder, "cogat-l7", "CogAT Level 7");
+    } else if (!copyFolder(shipped + u'/' + slug, packFolder)) {
+        testing::writeSectionsPack(
+            packFolder, slug, kHomeSections, grade != u"K" && grade != u"1", false,
+            QStringLiteral("CogAT Level ") + slug.mid(7),
+            grade == u"K" ? QStringLiteral("Kindergarten") : QStringLiteral("Grade ") + grade);
+    }
     QDir().mkpath(dir.filePath("support"));
     auto state = std::make_unique<AppState>(
         PackLibrary::open(AssetReader(data), std::nullopt, dir.filePath("installed"),
@@ -129,12 +214,14 @@ std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& 
                                    .nickname = names[i % 6],
                                    .avatar = avatars[i % 6],
                                    .photo = std::nullopt,
-                                   .grade = grades[i % 6],
+                                   .grade = i == 0 ? grade : QString::fromLatin1(grades[i % 6]),
                                    .test = tests[i % 6],
                                    .testDate = std::nullopt,
                                    .createdAt = Timestamp::now()};
             state->store().saveChild(kid);
-            if (i == 0) {
+            if (i == 0 && home && !missing) {
+                practise(*state, kid.id, packFolder);
+            } else if (i == 0) {
                 std::vector<Attempt> answers;
                 const qint64 day = 86'400'000'000LL;
                 const qint64 now = Timestamp::now().micros();
@@ -159,7 +246,7 @@ std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& 
         // Past the intro, so no children shows the chooser's own welcome.
         state->markIntroSeen();
     }
-    if (who == u"home") {
+    if (home) {
         syncWait(state->choose(state->children().front()));
     }
     return state;
@@ -194,23 +281,6 @@ QString shotPhoto() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "png");
     return QString::fromLatin1(squareJpeg(png).toBase64());
-}
-
-// Copies a folder and everything in it.
-bool copyFolder(const QString& from, const QString& to) {
-    QDir source(from);
-    if (!source.exists() || !QDir().mkpath(to)) {
-        return false;
-    }
-    for (const QFileInfo& entry :
-         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + u'/' + entry.fileName();
-        if (entry.isDir() ? !copyFolder(entry.filePath(), target)
-                          : !QFile::copy(entry.filePath(), target)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 int main(int argc, char** argv) {
@@ -286,9 +356,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption clickOption(QStringLiteral("click"),
                                          QStringLiteral("Press this element first."),
                                          QStringLiteral("key"));
-    parser.addOptions({size, out, palette, dark, calm, text, wait_, gpuOption, step, young, layout,
-                       pictures, packOption, gradeOption, sectionOption, skipOption, childrenOption,
-                       clickOption, updateOption});
+    const QCommandLineOption scrollOption(
+        QStringLiteral("scroll"),
+        QStringLiteral("Scrolls the largest scrolling page this far down before the shot."),
+        QStringLiteral("pixels"));
+    parser.addOptions({size,           out,         palette,       dark,
+                       calm,           text,        wait_,         gpuOption,
+                       step,           young,       layout,        pictures,
+                       packOption,     gradeOption, sectionOption, skipOption,
+                       childrenOption, clickOption, updateOption,  scrollOption});
     parser.process(app);
 
     const QString screen = parser.positionalArguments().value(0);
@@ -324,9 +400,12 @@ int main(int argc, char** argv) {
     } else if (screen == u"gallery") {
         qml = "import Mindwick\nGallery { Component.onCompleted: { " + theme + " } }\n";
     } else if (screen == u"intro" || screen == u"profiles" || screen == u"home" ||
-               screen == u"version") {
-        state = fixtureState(dir, screen, parser.value(childrenOption).toInt(),
-                             parser.value(updateOption));
+               screen == u"version" || screen == u"parent" || screen == u"missing") {
+        state = fixtureState(
+            dir, screen == u"parent" ? QStringLiteral("profiles") : screen,
+            parser.value(childrenOption).toInt(),
+            parser.isSet(gradeOption) ? parser.value(gradeOption) : QStringLiteral("1"),
+            dataFolder + QStringLiteral("/packs"), parser.value(updateOption));
         state->setPalette(paletteNamed(parser.value(palette)).value_or(AppPalette::forest));
         state->setAppearance(parser.isSet(dark) ? ThemeMode::dark : ThemeMode::light);
         const QString finds = parser.value(updateOption);
@@ -341,6 +420,9 @@ int main(int argc, char** argv) {
                     "Component.onCompleted: { Theme.palette = shotState.palette; "
                     "Theme.appearance = shotState.appearance }\n"
                     "VersionTile { x: 24; y: 24; width: Math.min(parent.width - 48, 600) } }\n"
+              : screen == u"parent"
+                  ? "import QtQuick\nimport Mindwick\nMindwickApp { appState: shotState\n"
+                    "Component.onCompleted: Qt.callLater(() => Nav.push(Nav.host.parentScreen)) }\n"
                   : "import Mindwick\nMindwickApp { appState: shotState }\n";
     } else if (screen == u"practice") {
         static const QStringList layouts{"matrix2x2", "row", "steps", "image", "none", "listen"};
@@ -505,6 +587,24 @@ int main(int argc, char** argv) {
                                       "openAt", Q_ARG(QVariant, QStringLiteral("2026-03-20")),
                                       Q_ARG(QVariant, QStringLiteral("2026-03-07")),
                                       Q_ARG(QVariant, QStringLiteral("2028-01-01")));
+        }
+    }
+    if (parser.isSet(scrollOption)) {
+        wait(300);
+        QQuickItem* page = nullptr;
+        QList<QQuickItem*> queue{view.contentItem()};
+        while (!queue.isEmpty()) {
+            QQuickItem* item = queue.takeFirst();
+            if (item->isVisible() && item->inherits("QQuickFlickable") &&
+                (!page || item->width() * item->height() > page->width() * page->height())) {
+                page = item;
+            }
+            queue.append(item->childItems());
+        }
+        if (page) {
+            const double most =
+                std::max(0.0, page->property("contentHeight").toDouble() - page->height());
+            page->setProperty("contentY", std::min(most, parser.value(scrollOption).toDouble()));
         }
     }
     wait(screen == u"boot" ? 2600 : parser.value(wait_).toInt());

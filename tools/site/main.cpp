@@ -21,18 +21,29 @@ int main(int argc, char** argv) {
                                         QStringLiteral("Port to listen on; 0 picks a free one."),
                                         QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(portOption);
+    const QCommandLineOption rateOption(
+        QStringLiteral("rate"),
+        QStringLiteral("Sends at most KB kilobytes a second, as a slow connection would."),
+        QStringLiteral("KB"), QStringLiteral("0"));
+    parser.addOption(rateOption);
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The site to serve."));
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
-        std::fputs("usage: mwsite [--port N] FOLDER\n", stderr);
+        std::fputs("usage: mwsite [--port N] [--rate KB] FOLDER\n", stderr);
         return 2;
     }
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535) {
         std::fprintf(stderr, "mwsite: not a port: %s\n", qPrintable(parser.value(portOption)));
+        return 2;
+    }
+    bool rateOk = false;
+    const qint64 rate = parser.value(rateOption).toLongLong(&rateOk);
+    if (!rateOk || rate < 0) {
+        std::fprintf(stderr, "mwsite: not a rate: %s\n", qPrintable(parser.value(rateOption)));
         return 2;
     }
     const QString folder = positional.first();
@@ -47,6 +58,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     server.serveFolder(folder);
+    server.setBytesPerSecond(rate * 1000);
     // Whoever started mwsite reads the chosen port from this line, often through a pipe, so it
     // goes out at once rather than when the buffer fills.
     std::printf("serving %s at http://127.0.0.1:%u/\n", qPrintable(folder),

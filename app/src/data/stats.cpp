@@ -1,5 +1,6 @@
 #include "stats.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -56,6 +57,35 @@ const Tally* TallyMap::find(const QString& key) const {
         }
     }
     return nullptr;
+}
+
+std::vector<const Item*> mistakesOf(const std::vector<Attempt>& attempts, const ContentPack& pack) {
+    // Each item's latest answer; of two at the same time the later one in the list wins.
+    std::vector<const Attempt*> latest;
+    QHash<QString, std::size_t> index;
+    for (const Attempt& attempt : attempts) {
+        if (attempt.pack != pack.slug()) {
+            continue;
+        }
+        const auto it = index.constFind(attempt.itemId);
+        if (it == index.cend()) {
+            index.insert(attempt.itemId, latest.size());
+            latest.push_back(&attempt);
+        } else if (attempt.answeredAt >= latest[*it]->answeredAt) {
+            latest[*it] = &attempt;
+        }
+    }
+    std::erase_if(latest, [](const Attempt* a) { return a->correct; });
+    std::stable_sort(latest.begin(), latest.end(), [](const Attempt* a, const Attempt* b) {
+        return a->answeredAt > b->answeredAt;
+    });
+    std::vector<const Item*> out;
+    for (const Attempt* attempt : latest) {
+        if (const Item* item = pack.item(attempt->itemId)) {
+            out.push_back(item);
+        }
+    }
+    return out;
 }
 
 QDate localDate(const Timestamp& at) {

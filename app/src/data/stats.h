@@ -82,6 +82,11 @@ struct SectionStats {
                                                       const QString& pack);
 };
 
+// The pack's questions whose latest answer (of those recorded under the pack's slug) was wrong,
+// the latest first; of two answers at the same time the later one in the list counts. Questions
+// the pack lacks are left out. The items live as long as the pack.
+std::vector<const Item*> mistakesOf(const std::vector<Attempt>& attempts, const ContentPack& pack);
+
 // The local calendar date of an instant.
 QDate localDate(const Timestamp& at);
 

@@ -627,11 +627,35 @@ LocalStore::AttemptCache& LocalStore::cachedAttempts(const QString& key) const {
     }
     const QByteArray text = m_values.get(key).value_or(QByteArrayLiteral("[]"));
     std::vector<Attempt> attempts = decodeAttemptHistory(text, key);
-    return *m_attemptCache.insert(key, AttemptCache{text, std::move(attempts)});
+    return *m_attemptCache.insert(
+        key, AttemptCache{text, std::make_shared<std::vector<Attempt>>(std::move(attempts))});
 }
 
 std::vector<Attempt> LocalStore::attempts(const QString& childId) const {
+    return *cachedAttempts(attemptsKey(childId)).attempts;
+}
+
+std::shared_ptr<const std::vector<Attempt>> LocalStore::attemptsSnapshot(
+    const QString& childId) const {
     return cachedAttempts(attemptsKey(childId)).attempts;
+}
+
+bool LocalStore::hasAttemptsInMemory(const QString& childId) const {
+    return m_attemptCache.contains(attemptsKey(childId));
+}
+
+bool LocalStore::keepAttempts(const QString& childId, const QByteArray& text,
+                              std::vector<Attempt> attempts) {
+    const QString key = attemptsKey(childId);
+    if (m_values.get(key).value_or(QByteArrayLiteral("[]")) != text) {
+        return false;
+    }
+    if (const auto it = m_attemptCache.constFind(key); it != m_attemptCache.cend()) {
+        return it->text == text;
+    }
+    m_attemptCache.insert(
+        key, AttemptCache{text, std::make_shared<std::vector<Attempt>>(std::move(attempts))});
+    return true;
 }
 
 void LocalStore::append(const QString& key, const std::vector<Json>& records) {
@@ -663,7 +687,7 @@ void LocalStore::addAttempts(const std::vector<Attempt>& attempts) {
         // megabytes, so it is copied once, into a buffer with room for the new records, and
         // only read through const access (the stored text is shared with the preferences).
         AttemptCache& cache = cachedAttempts(key);
-        const bool wasEmpty = cache.attempts.empty();
+        const bool wasEmpty = cache.attempts->empty();
         const QByteArray& old = cache.text;
         const qsizetype oldSize = old.size();
         qsizetype bracket = oldSize - 1;  // the closing bracket, after any spaces
@@ -685,8 +709,12 @@ void LocalStore::addAttempts(const std::vector<Attempt>& attempts) {
         text += ']';
         m_values.set(key, text);
         queue(Change{key, text, m_values.placeOf(key), endsInBracket ? oldSize - 1 : -1});
+        if (cache.attempts.use_count() > 1) {
+            // Someone reads a snapshot of the list: it stays as it was.
+            cache.attempts = std::make_shared<std::vector<Attempt>>(*cache.attempts);
+        }
         for (const Attempt* a : groups[childId]) {
-            cache.attempts.push_back(*a);
+            cache.attempts->push_back(*a);
         }
         cache.text = std::move(text);
     }

@@ -68,6 +68,16 @@ class LocalStore {
     void deleteChild(const QString& id);
 
     std::vector<Attempt> attempts(const QString& childId) const;
+    // Whether the child's history is decoded in memory, so attempts() only copies it.
+    bool hasAttemptsInMemory(const QString& childId) const;
+    // The decoded history as it is now, never changed afterwards (a later answer goes to a copy),
+    // so another thread may read it; decoded first when it is not in memory.
+    std::shared_ptr<const std::vector<Attempt>> attemptsSnapshot(const QString& childId) const;
+    // Takes a history decoded elsewhere (on a worker thread) from `text` as the decoded form of
+    // the child's attempts, so a long history need not be decoded on this thread. True when the
+    // memory now holds exactly these attempts: false when the stored text is no longer `text`.
+    bool keepAttempts(const QString& childId, const QByteArray& text,
+                      std::vector<Attempt> attempts);
     void addAttempt(const Attempt& attempt);
     // Grouped by child in order of first appearance, each group appended in list order.
     void addAttempts(const std::vector<Attempt>& attempts);
@@ -129,7 +139,8 @@ class LocalStore {
     // stored text again.
     struct AttemptCache {
         QByteArray text;
-        std::vector<Attempt> attempts;
+        // Shared with whoever holds a snapshot; copied before a change while it is shared.
+        std::shared_ptr<std::vector<Attempt>> attempts;
     };
     AttemptCache& cachedAttempts(const QString& key) const;
 

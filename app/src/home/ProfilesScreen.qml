@@ -20,8 +20,7 @@ Item {
         Nav.behindGate(screen, Nav.host.childEditor, { childId: "" })
     }
     function openParentArea() {
-        // The parent area opens here once it exists; until then the gate alone.
-        Nav.showParentalGate()
+        Nav.behindGate(screen, Nav.host.parentScreen)
     }
 
     function placeFocus() {

@@ -240,10 +240,17 @@ QVariantList Theme::palettes() const {
     QVariantList list;
     for (AppPalette palette : kPalettes) {
         const PaletteInfo& info = infoOf(palette);
+        // The palette's first three tile colours, for its swatch.
+        const MindwickColors brand = MindwickColors::of(palette);
+        QVariantList swatch;
+        for (int i = 0; i < 3; ++i) {
+            swatch.append(brand.tile(i));
+        }
         list.append(QVariantMap{{QStringLiteral("name"), nameOf(palette)},
                                 {QStringLiteral("label"), info.label},
                                 {QStringLiteral("seed"), info.seed},
-                                {QStringLiteral("background"), info.background}});
+                                {QStringLiteral("background"), info.background},
+                                {QStringLiteral("swatch"), swatch}});
     }
     return list;
 }

@@ -9,6 +9,7 @@ ItemDelegate {
     id: tile
 
     objectName: "app-version"
+    focusPolicy: Qt.StrongFocus
     implicitHeight: Math.max(64, content.implicitHeight + 24)
     leftPadding: 16
     rightPadding: 16
