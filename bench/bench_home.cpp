@@ -133,6 +133,10 @@ class Watch {
                 drawing += std::max(0.0, std::min(to, end) - std::max(from, begin));
             }
             b.raw = std::max(b.raw, to - from);
+            if (qEnvironmentVariableIsSet("BENCH_DETAIL") && to - from - drawing > 8) {
+                std::printf("    block %.1f ms to %.1f ms (wall clock), %.1f ms of it drawing\n",
+                            from, to, drawing);
+            }
             if (to - from - drawing > b.longest) {
                 b.longest = to - from - drawing;
                 b.at = from;
@@ -192,6 +196,9 @@ std::optional<Timing> choose(ScreenHarness& harness, AppState& state, const QStr
                                     [note] { note("frame: rendering"); })
                 << QObject::connect(harness.window(), &QQuickWindow::frameSwapped,
                                     [note] { note("frame: swapped"); });
+    }
+    if (detail) {
+        std::printf("    %.1f ms (wall clock) choosing\n", start);
     }
     state.chooseChild(id);
     if (detail) {
@@ -258,6 +265,13 @@ int main(int argc, char** argv) {
     fixture.state.reset();
     AppState& state = fixture.open({QStringLiteral("cogat-l9")});
 
+    // With BENCH_DETAIL: when the state says it changed, before the screens hear of it (the
+    // "state changed" line of a choice comes after they have rebuilt).
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
+        QObject::connect(&state, &AppState::changed, [] {
+            std::printf("    %.1f ms (wall clock) state changing\n", wallMilliseconds());
+        });
+    }
     ScreenHarness harness;
     harness.engine()->rootContext()->setContextProperty(QStringLiteral("benchState"), &state);
     if (!harness.load("import Mindwick\nMindwickApp { appState: benchState }\n")) {

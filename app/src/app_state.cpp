@@ -66,8 +66,9 @@ QCoro::Task<AppState::AttemptList> historyOf(LocalStore& store, QString childId)
     });
     co_await decoding;
     Decoded decoded = decoding.takeResult();  // raises the decoding's failure, if any
-    if (store.keepAttempts(childId, text, std::move(decoded.forStore))) {
-        co_return decoded.forState;
+    const bool kept = store.keepAttempts(childId, text, decoded.forStore);
+    if (kept || store.prefs().get(key).value_or(QByteArrayLiteral("[]")) == text) {
+        co_return decoded.forState;  // what is stored (the store may have read it meanwhile)
     }
     // An answer arrived meanwhile: the store's own list has it.
     co_return std::make_shared<std::vector<Attempt>>(store.attempts(childId));

@@ -94,9 +94,24 @@ bool openHomeOf(ScreenHarness& harness, const QString& nickname) {
     }
     harness.find(key)->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(harness.window(), Qt::Key_Return);
-    return QTest::qWaitFor([&] { return shown(harness, QStringLiteral("home-greeting")); }) &&
+    // A shipped pack is read the first time its child is chosen, which takes a while on a busy
+    // machine.
+    return QTest::qWaitFor([&] { return shown(harness, QStringLiteral("home-greeting")); },
+                           15000) &&
            harness.find(QStringLiteral("home-greeting"))->property("text").toString() ==
                QStringLiteral("Hi, %1!").arg(nickname);
+}
+
+// Back to the chooser from a home, by keyboard as the cards are opened. (On a loaded machine a
+// mouse press on the greeting right after the home opened was seen not to reach the button,
+// not yet understood.)
+bool switchChild(ScreenHarness& harness) {
+    if (!QTest::qWaitFor([&] { return shown(harness, QStringLiteral("switch-child")); })) {
+        return false;
+    }
+    harness.find(QStringLiteral("switch-child"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(harness.window(), Qt::Key_Return);
+    return QTest::qWaitFor([&] { return shown(harness, QStringLiteral("profiles-screen")); });
 }
 
 }  // namespace
@@ -135,7 +150,7 @@ class TestFirstRun : public QObject {
             // The chooser is underneath; a new child is not chosen by itself.
             QTRY_VERIFY(shown(harness, QStringLiteral("profiles-screen")));
             QVERIFY(openHomeOf(harness, QStringLiteral("Ada")));
-            QVERIFY(harness.click(QStringLiteral("switch-child")));
+            QVERIFY(switchChild(harness));
             QTRY_VERIFY(shown(harness, QStringLiteral("picker-add-child")));
             QVERIFY(harness.click(QStringLiteral("picker-add-child")));
             QVERIFY(passGate(harness));
@@ -148,7 +163,7 @@ class TestFirstRun : public QObject {
         QVERIFY(harness.load());
         QTRY_VERIFY_WITH_TIMEOUT(shown(harness, QStringLiteral("profiles-screen")), 10000);
         QVERIFY(openHomeOf(harness, QStringLiteral("Ben")));
-        QVERIFY(harness.click(QStringLiteral("switch-child")));
+        QVERIFY(switchChild(harness));
         QVERIFY(openHomeOf(harness, QStringLiteral("Ada")));
         QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }

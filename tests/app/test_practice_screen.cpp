@@ -45,7 +45,7 @@ bool openFromHome(ScreenHarness& harness, const Household& h) {
     harness.engine()->rootContext()->setContextProperty(QStringLiteral("fixtureState"), h.state);
     if (!harness.load("import Mindwick\nMindwickApp { appState: fixtureState }\n") ||
         !QTest::qWaitFor(
-            [&] { return harness.find(QStringLiteral("section-verbal_analogies")); }) ||
+            [&] { return visible(harness, QStringLiteral("section-verbal_analogies")); }) ||
         !harness.click(QStringLiteral("section-verbal_analogies"))) {
         return false;
     }

@@ -391,6 +391,42 @@ class TestStore : public QObject {
         QVERIFY(reopened->attempts(a).back() == again);
     }
 
+    // A history decoded elsewhere is taken only while it is what is stored and nothing of the
+    // child is in memory yet; otherwise the caller keeps it, untouched.
+    void keepAttemptsTakesOnlyTheCurrentHistory_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("nothing read yet") << "" << true;
+        QTest::newRow("read already") << "read" << false;
+        QTest::newRow("an answer came meanwhile") << "answer" << false;
+    }
+    void keepAttemptsTakesOnlyTheCurrentHistory() {
+        QFETCH(QString, before);
+        QFETCH(bool, taken);
+        QTemporaryDir dir;
+        const QString a = newId();
+        {
+            auto writing = LocalStore::openIn(dir.path());
+            writing->addAttempts({attempt(a, "a0"), attempt(a, "a1")});
+        }
+        auto store = LocalStore::openIn(dir.path());
+        const QString key = LocalStore::attemptsKey(a);
+        const QByteArray text = store->prefs().get(key).value_or(QByteArray());
+        std::vector<Attempt> decoded = decodeAttemptHistory(text, key);
+        if (before == u"read") {
+            QCOMPARE(store->attempts(a).size(), std::size_t(2));
+        } else if (before == u"answer") {
+            store->addAttempt(attempt(a, "a2"));
+        }
+        QVERIFY(!store->hasAttemptsInMemory(a) || before != u"");
+        QCOMPARE(store->keepAttempts(a, text, decoded), taken);
+        QCOMPARE(decoded.empty(), taken);
+        QVERIFY(store->hasAttemptsInMemory(a));
+        // Whatever happened, the store's list is the stored one.
+        QCOMPARE(itemIds(store->attempts(a)),
+                 before == u"answer" ? (QStringList{"a0", "a1", "a2"}) : (QStringList{"a0", "a1"}));
+    }
+
     void appendKeepsValidJsonWhateverTheStoredSpacing() {
         QTemporaryDir dir;
         const QString a = newId();

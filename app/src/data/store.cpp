@@ -645,13 +645,11 @@ bool LocalStore::hasAttemptsInMemory(const QString& childId) const {
 }
 
 bool LocalStore::keepAttempts(const QString& childId, const QByteArray& text,
-                              std::vector<Attempt> attempts) {
+                              std::vector<Attempt>& attempts) {
     const QString key = attemptsKey(childId);
-    if (m_values.get(key).value_or(QByteArrayLiteral("[]")) != text) {
+    if (m_attemptCache.contains(key) ||
+        m_values.get(key).value_or(QByteArrayLiteral("[]")) != text) {
         return false;
-    }
-    if (const auto it = m_attemptCache.constFind(key); it != m_attemptCache.cend()) {
-        return it->text == text;
     }
     m_attemptCache.insert(
         key, AttemptCache{text, std::make_shared<std::vector<Attempt>>(std::move(attempts))});

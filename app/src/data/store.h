@@ -74,10 +74,11 @@ class LocalStore {
     // so another thread may read it; decoded first when it is not in memory.
     std::shared_ptr<const std::vector<Attempt>> attemptsSnapshot(const QString& childId) const;
     // Takes a history decoded elsewhere (on a worker thread) from `text` as the decoded form of
-    // the child's attempts, so a long history need not be decoded on this thread. True when the
-    // memory now holds exactly these attempts: false when the stored text is no longer `text`.
+    // the child's attempts, so a long history need not be decoded on this thread. True when it
+    // was taken (moved from); false, and `attempts` left as it was, when the memory holds this
+    // child's attempts already or the stored text is no longer `text`.
     bool keepAttempts(const QString& childId, const QByteArray& text,
-                      std::vector<Attempt> attempts);
+                      std::vector<Attempt>& attempts);
     void addAttempt(const Attempt& attempt);
     // Grouped by child in order of first appearance, each group appended in list order.
     void addAttempts(const std::vector<Attempt>& attempts);

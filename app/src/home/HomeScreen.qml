@@ -310,6 +310,9 @@ Rectangle {
                 onLoaded: Qt.callLater(screen.placeFocus)
                 sourceComponent: Grid {
                     id: cardGrid
+                    // Hidden while it is still being made: its cards are not in their places
+                    // yet and must not catch taps meant for the greeting above.
+                    visible: grid.status === Loader.Ready
                     readonly property real columnMax: screen.wide ? 420 : 400
                     readonly property alias cards: sectionCards
                     width: grid.width

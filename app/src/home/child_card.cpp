@@ -80,8 +80,6 @@ namespace {
 struct Figures {
     int streak = 0;
     int today = 0;
-    // The decoded history, for the store to keep: choosing the child then finds it decoded.
-    std::vector<Attempt> attempts;
 };
 
 }  // namespace
@@ -100,19 +98,15 @@ void ChildCardFigures::read() {
     const QByteArray text = m_state->store().prefs().get(key).value_or(QByteArrayLiteral("[]"));
     const Timestamp now = m_state->now();
     auto* watcher = new QFutureWatcher<Figures>(this);
-    connect(watcher, &QFutureWatcher<Figures>::finished, this, [this, watcher, reading, text] {
+    connect(watcher, &QFutureWatcher<Figures>::finished, this, [this, watcher, reading] {
         watcher->deleteLater();
         if (reading != m_reading) {
             return;
         }
         try {
-            // Taken, not copied: a history is tens of thousands of answers.
-            Figures figures = watcher->future().takeResult();
+            const Figures figures = watcher->result();
             m_streak = figures.streak;
             m_today = figures.today;
-            if (m_state) {
-                m_state->store().keepAttempts(m_childId, text, std::move(figures.attempts));
-            }
         } catch (...) {
             // A damaged history reads as no practice; the home screen reports the damage.
         }
@@ -120,10 +114,8 @@ void ChildCardFigures::read() {
         emit changed();
     });
     watcher->setFuture(QtConcurrent::run([text, key, now] {
-        std::vector<Attempt> attempts = decodeAttemptHistory(text, key);
-        const int streak = practiceStreak(attempts, now);
-        const int today = countToday(attempts, now);
-        return Figures{streak, today, std::move(attempts)};
+        const std::vector<Attempt> attempts = decodeAttemptHistory(text, key);
+        return Figures{practiceStreak(attempts, now), countToday(attempts, now)};
     }));
 }
 

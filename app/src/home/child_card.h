@@ -24,8 +24,7 @@ QColor cardAccent(int index, bool dark);
 // What a child card shows of a child's practice: the streak of days and today's answers
 // against the day's goal. The child's history is read and counted on a worker thread, so a
 // household of long histories never holds up the profiles screen; until the figures arrive the
-// card shows those of a child with no answers, and a history that cannot be read stays so. The
-// decoded history is handed to the store, so choosing the child does not decode it again.
+// card shows those of a child with no answers, and a history that cannot be read stays so.
 class ChildCardFigures : public QObject {
     Q_OBJECT
     QML_ELEMENT
