@@ -281,15 +281,17 @@ FocusScope {
                     checked: screen.appState ? screen.appState.autoPlayOn : false
                     onToggled: screen.appState.autoPlayOn = checked
                 }
-                Item {
-                    width: parent.width
-                    height: speedColumn.implicitHeight + 16
+                Column {
+                    // The speaking speed: its title, then the slider under it.
+                    x: 8
+                    width: parent.width - 16
+                    topPadding: 8
+                    bottomPadding: 8
+                    spacing: 4
                     enabled: screen.readAloud
                     opacity: enabled ? 1 : 0.45
                     Row {
                         id: speedTitle
-                        x: 8
-                        y: 8
                         spacing: 14
                         Image {
                             width: 24
@@ -308,10 +310,8 @@ FocusScope {
                     }
                     Column {
                         id: speedColumn
-                        x: 46
-                        y: 8
-                        width: parent.width - 54
-                        topPadding: speedTitle.height
+                        x: 38
+                        width: parent.width - 38
                         Slider {
                             id: speed
                             objectName: "speech-speed"
@@ -320,6 +320,7 @@ FocusScope {
                             to: 0.6
                             stepSize: 0.05
                             snapMode: Slider.SnapAlways
+                            implicitHeight: 40
                             value: screen.appState ? screen.appState.rate : 0.45
                             onMoved: screen.appState.rate = Math.round(value * 100) / 100
                             Accessible.name: "Speaking speed"
@@ -334,6 +335,8 @@ FocusScope {
                                 y: speed.topPadding + speed.availableHeight / 2 - height / 2
                                 width: speed.availableWidth
                                 height: 6
+                                implicitWidth: 200
+                                implicitHeight: 6
                                 radius: 3
                                 color: Theme.colors.surfaceContainerHighest
                                 Rectangle {
@@ -350,8 +353,8 @@ FocusScope {
                             handle: Rectangle {
                                 x: speed.leftPadding + speed.visualPosition * (speed.availableWidth - width)
                                 y: speed.topPadding + speed.availableHeight / 2 - height / 2
-                                width: 22
-                                height: 22
+                                implicitWidth: 22
+                                implicitHeight: 22
                                 radius: 11
                                 color: Theme.colors.primary
                                 border.width: 3
