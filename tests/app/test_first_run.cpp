@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "fake_file_chooser.h"
+#include "gate_steps.h"
 #include "screen_harness.h"
 
 using namespace mindwick::testing;
@@ -23,22 +24,6 @@ void type(ScreenHarness& harness, const QString& text) {
     for (const QChar c : text) {
         QTest::keyClick(harness.window(), c.toLatin1());
     }
-}
-
-// Answers the parental gate from the question it shows, as a grown-up would.
-bool passGate(ScreenHarness& harness) {
-    if (!QTest::qWaitFor([&] { return shown(harness, QStringLiteral("gate-answer")); })) {
-        return false;
-    }
-    const QString question =
-        harness.find(QStringLiteral("gate-question"))->property("text").toString();
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("What is (\\d+) \u00D7 (\\d+)\\?")).match(question);
-    if (!m.hasMatch()) {
-        return false;
-    }
-    type(harness, QString::number(m.captured(1).toInt() * m.captured(2).toInt()));
-    return harness.click(QStringLiteral("gate-ok"));
 }
 
 // The child editor, filled in with a nickname and saved.
@@ -145,7 +130,7 @@ class TestFirstRun : public QObject {
             QVERIFY(harness.load());
             QTRY_VERIFY_WITH_TIMEOUT(shown(harness, QStringLiteral("get-started")), 10000);
             QVERIFY(harness.click(QStringLiteral("get-started")));
-            QVERIFY(passGate(harness));
+            QVERIFY(answerGate(harness));
             QVERIFY(addChild(harness, QStringLiteral("Ada"), false));
             // The chooser is underneath; a new child is not chosen by itself.
             QTRY_VERIFY(shown(harness, QStringLiteral("profiles-screen")));
@@ -153,7 +138,7 @@ class TestFirstRun : public QObject {
             QVERIFY(switchChild(harness));
             QTRY_VERIFY(shown(harness, QStringLiteral("picker-add-child")));
             QVERIFY(harness.click(QStringLiteral("picker-add-child")));
-            QVERIFY(passGate(harness));
+            QVERIFY(answerGate(harness));
             QVERIFY(addChild(harness, QStringLiteral("Ben"), true));
             QVERIFY(openHomeOf(harness, QStringLiteral("Ben")));
             QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));

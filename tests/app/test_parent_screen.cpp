@@ -1,7 +1,6 @@
 #include <QDir>
 #include <QFile>
 #include <QQmlContext>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,6 +8,7 @@
 #include "app_state.h"
 #include "backup.h"
 #include "fake_file_chooser.h"
+#include "gate_steps.h"
 #include "parent_area.h"
 #include "screen_harness.h"
 #include "settings.h"
@@ -34,28 +34,6 @@ class RecordingLauncher final : public platform::UrlLauncher {
 bool shown(const ScreenHarness& harness, const QString& key) {
     QQuickItem* item = harness.find(key);
     return item && item->isVisible();
-}
-
-void typeInto(ScreenHarness& harness, const QString& text) {
-    for (const QChar c : text) {
-        QTest::keyClick(harness.window(), c.toLatin1());
-    }
-}
-
-// The gate, answered as a grown-up would: the product its question asks for.
-bool passGate(ScreenHarness& harness) {
-    if (!QTest::qWaitFor([&] { return shown(harness, QStringLiteral("gate-answer")); })) {
-        return false;
-    }
-    const QString question =
-        harness.find(QStringLiteral("gate-question"))->property("text").toString();
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("What is (\\d+) \u00D7 (\\d+)\\?")).match(question);
-    if (!m.hasMatch()) {
-        return false;
-    }
-    typeInto(harness, QString::number(m.captured(1).toInt() * m.captured(2).toInt()));
-    return harness.click(QStringLiteral("gate-ok"));
 }
 
 // A household of two children with answers, its chooser shown, and the grown-ups' screen opened
@@ -87,7 +65,7 @@ struct Opened {
         harness.window()->resize(size);
         if (!harness.load("import Mindwick\nMindwickApp { appState: fixtureState }\n") ||
             !QTest::qWaitFor([&] { return shown(harness, QStringLiteral("parent-button")); }) ||
-            !harness.click(QStringLiteral("parent-button")) || !passGate(harness)) {
+            !harness.click(QStringLiteral("parent-button")) || !answerGate(harness)) {
             return false;
         }
         // Open once the screen has placed its focus on "Back".
@@ -357,15 +335,23 @@ class TestParentScreen : public QObject {
         QFETCH(QString, value);
         Opened o;
         QVERIFY(o.open());
+        const QVariant before = o.state().property(property.toUtf8());
         QVERIFY(clickInSight(o.harness, key));
         QTRY_COMPARE(o.state().property(property.toUtf8()).toString(), value);
         QVERIFY(o.harness.find(key)->property("checked").toBool());
+        // A second tap keeps it chosen.
+        QVERIFY(o.harness.click(key));
+        QVERIFY(o.harness.find(key)->property("checked").toBool());
+        QCOMPARE(o.state().property(property.toUtf8()).toString(), value);
         // Stored: the settings read back from the store have it.
         const Settings stored = Settings::fromJson(o.state().store().settings());
         const QString storedValue = property == u"pictures"     ? nameOf(stored.pictures)
                                     : property == u"appearance" ? nameOf(stored.appearance)
                                                                 : nameOf(stored.palette);
         QCOMPARE(storedValue, value);
+        // Changed elsewhere, the choice follows.
+        o.state().setProperty(property.toUtf8(), before);
+        QTRY_VERIFY(!o.harness.find(key)->property("checked").toBool());
         QVERIFY2(o.harness.warnings().isEmpty(), qPrintable(o.harness.warnings().join(u'\n')));
     }
 
@@ -454,13 +440,9 @@ class TestParentScreen : public QObject {
             QVERIFY2(!name.isEmpty(), qPrintable(item->objectName()));
             seen << item->objectName();
         }
-        for (const char* key : {"add-child", "read-aloud", "speech-speed", "pictures-testDay",
-                                "appearance-system", "palette-berry", "export-progress",
-                                "confirm-delete-all", "privacy-policy", "app-version"}) {
-            if (QByteArray(key) == "confirm-delete-all") {
-                QVERIFY(seen.contains("delete-all"));
-                continue;
-            }
+        for (const char* key :
+             {"add-child", "read-aloud", "speech-speed", "pictures-testDay", "appearance-system",
+              "palette-berry", "export-progress", "delete-all", "privacy-policy", "app-version"}) {
             QVERIFY2(seen.contains(QString::fromLatin1(key)), key);
         }
         QVERIFY2(o.harness.warnings().isEmpty(), qPrintable(o.harness.warnings().join(u'\n')));

@@ -1,16 +1,19 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Mindwick
 
 // One of a few choices, as a radio row: a round mark, title and subtitle. Choosing is left to
 // whoever shows it (clicked), so the mark always follows the setting. Arrow keys move between
 // the rows of a group, as radio buttons do.
-AbstractButton {
+T.RadioButton {
     id: row
     property string title: ""
     property string subtitle: ""
 
     implicitHeight: Math.max(52, content.implicitHeight + 16)
+    // A radio button, also for assistive technology: a tap checks it (a checked one stays
+    // checked) and the binding of `checked` to the setting keeps it right afterwards.
     Accessible.role: Accessible.RadioButton
     Accessible.name: title
     Accessible.description: subtitle

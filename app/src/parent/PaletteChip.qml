@@ -1,15 +1,18 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Mindwick
 
 // A choice chip for a colour palette: a small round swatch of its three accent colours and its
 // label; the current palette's chip is selected. Arrow keys move between chips and choose.
-AbstractButton {
+T.RadioButton {
     id: chip
     property var swatch: []
 
     implicitHeight: 40
     implicitWidth: row.implicitWidth + 28
+    // A radio button, also for assistive technology: a tap checks it (a checked one stays
+    // checked) and the binding of `checked` to the setting keeps it right afterwards.
     Accessible.role: Accessible.RadioButton
     Accessible.name: text
     Accessible.checkable: true

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Mindwick
 
 // One of a row of joined segment buttons: icon and label, the chosen one filled. The first and
 // last have rounded outer ends. Left and right arrows move to the neighbouring segment and
 // choose it.
-AbstractButton {
+T.RadioButton {
     id: segment
     property string iconName: ""
     property bool first: false
@@ -13,6 +14,8 @@ AbstractButton {
 
     implicitHeight: 44
     implicitWidth: Math.max(96, label.implicitWidth + 24 + 8 + 32)
+    // A radio button, also for assistive technology: a tap checks it (a checked one stays
+    // checked) and the binding of `checked` to the setting keeps it right afterwards.
     Accessible.role: Accessible.RadioButton
     Accessible.name: text
     Accessible.checkable: true
