@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -9,8 +10,11 @@
 
 #include "fake_file_chooser.h"
 #include "gate_steps.h"
+#include "pack_library.h"
 #include "screen_harness.h"
+#include "state_fixture.h"
 
+using namespace mindwick;
 using namespace mindwick::testing;
 
 namespace {
@@ -99,6 +103,20 @@ bool switchChild(ScreenHarness& harness) {
     return QTest::qWaitFor([&] { return shown(harness, QStringLiteral("profiles-screen")); });
 }
 
+// The children keep the editor's test and grade; their pack is on the computer as if
+// downloaded, so that each home opens whether or not this build shipped packs beside it.
+bool installPack() {
+    const QString slug = PackLibrary::slugFor(QStringLiteral("cogat"), QStringLiteral("2"));
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/packs/" + slug;
+    writeSectionsPack(folder, slug,
+                      {{QStringLiteral("verbal_analogies"), QStringLiteral("Verbal Analogies"),
+                        QStringLiteral("verbal"), 3}},
+                      true);
+    QFile version(folder + QStringLiteral("/.version"));
+    return version.open(QIODevice::WriteOnly) && version.write("1") == 1;
+}
+
 }  // namespace
 
 // A new household's first hour, through the real start-up over a fresh application-support
@@ -124,6 +142,7 @@ class TestFirstRun : public QObject {
         QVERIFY(image.save(picture, "JPEG"));
         auto chooser = std::make_shared<FakeFileChooser>();
         chooser->answer = picture;
+        QVERIFY(installPack());
         {
             ScreenHarness harness;
             harness.services.registerFileChooser(chooser);
