@@ -68,10 +68,17 @@ struct Opened {
             !harness.click(QStringLiteral("parent-button")) || !answerGate(harness)) {
             return false;
         }
-        // Open once the screen has placed its focus on "Back".
+        // Open once the screen has placed its focus on "Back" and the children's summaries are
+        // in (they change the rows' heights, and so where everything below them lies).
         return QTest::qWaitFor([&] {
             QQuickItem* focused = harness.window()->activeFocusItem();
-            return focused && focused->objectName() == u"parent-back";
+            return focused && focused->objectName() == u"parent-back" &&
+                   !harness.find(QStringLiteral("child-row-") + adaId)
+                        ->property("loading")
+                        .toBool() &&
+                   !harness.find(QStringLiteral("child-row-") + benId)
+                        ->property("loading")
+                        .toBool();
         });
     }
     AppState& state() { return *fixture; }

@@ -20,6 +20,9 @@
 //   shots version (the version tile of the parent area; --click app-version checks by hand)
 //   shots parent  (the grown-ups' screen over the chooser; --children N as for profiles)
 //   shots missing (the home of a child whose pack is not on this computer)
+//   shots report  [--step busy|new|none]   (a child's report over the grown-ups' screen: the
+//                 practised child with three tests, a child without answers, a child whose pack
+//                 is not on this computer)
 //   --scroll PIXELS   (scrolls the largest scrolling page down first)
 //   --update available|downloading|ready|latest|failed   (intro, profiles, home, version: what
 //                 the update check finds; the banner shows the first three)
@@ -166,6 +169,25 @@ void practise(AppState& state, const QString& childId, const QString& packFolder
     state.store().setSaved(childId, saved);
 }
 
+// Three practice tests over the last fortnight, the last one timed.
+void addTests(AppState& state, const QString& childId, const QString& slug) {
+    const qint64 day = 86'400'000'000LL;
+    const qint64 now = Timestamp::now().micros();
+    const TestKind kinds[] = {TestKind::mini, TestKind::verbal, TestKind::mini};
+    for (int i = 0; i < 3; ++i) {
+        state.store().addTestResult(
+            TestResult{.id = newId(),
+                       .childId = childId,
+                       .pack = slug,
+                       .kind = kinds[i],
+                       .at = Timestamp::fromMicros(now - (12 - 5 * i) * day),
+                       .sections = {{QStringLiteral("verbal_analogies"), 4 + i, 6},
+                                    {QStringLiteral("number_series"), 3 + i, 6}},
+                       .ms = 540000 + i * 60000,
+                       .timed = i == 2});
+    }
+}
+
 // A household in a temporary folder with one packaged pack and, by `who`, no children
 // ("intro"), `children` children ("profiles") or those with the first chosen ("home"). The
 // first child is in `grade`; for "home" the pack is the shipped one for the child's test and
@@ -177,8 +199,8 @@ std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& 
                                        const QString& update) {
     const QString data = dir.filePath("data");
     // "missing": the home of a child whose pack is not on this computer.
-    const bool missing = who == u"missing";
-    const bool home = who == u"home" || missing;
+    const bool missing = who == u"missing" || who == u"report-none";
+    const bool home = who == u"home" || who.startsWith(u"report") || missing;
     const QString slug = home ? PackLibrary::slugFor("cogat", grade) : QStringLiteral("cogat-l7");
     const QString packFolder = data + "/assets/packs/" + slug;
     testing::writeFile(data + "/assets/packs/index.json",
@@ -219,8 +241,11 @@ std::unique_ptr<AppState> fixtureState(const QTemporaryDir& dir, const QString& 
                                    .testDate = std::nullopt,
                                    .createdAt = Timestamp::now()};
             state->store().saveChild(kid);
-            if (i == 0 && home && !missing) {
+            if (i == 0 && home && !missing && who != u"report-new") {
                 practise(*state, kid.id, packFolder);
+                if (who == u"report-busy") {
+                    addTests(*state, kid.id, slug);
+                }
             } else if (i == 0) {
                 std::vector<Attempt> answers;
                 const qint64 day = 86'400'000'000LL;
@@ -400,10 +425,16 @@ int main(int argc, char** argv) {
     } else if (screen == u"gallery") {
         qml = "import Mindwick\nGallery { Component.onCompleted: { " + theme + " } }\n";
     } else if (screen == u"intro" || screen == u"profiles" || screen == u"home" ||
-               screen == u"version" || screen == u"parent" || screen == u"missing") {
+               screen == u"version" || screen == u"parent" || screen == u"missing" ||
+               screen == u"report") {
+        const QString who =
+            screen == u"parent" ? QStringLiteral("profiles")
+            : screen == u"report"
+                ? QStringLiteral("report-") +
+                      (parser.isSet(step) ? parser.value(step) : QStringLiteral("busy"))
+                : screen;
         state = fixtureState(
-            dir, screen == u"parent" ? QStringLiteral("profiles") : screen,
-            parser.value(childrenOption).toInt(),
+            dir, who, parser.value(childrenOption).toInt(),
             parser.isSet(gradeOption) ? parser.value(gradeOption) : QStringLiteral("1"),
             dataFolder + QStringLiteral("/packs"), parser.value(updateOption));
         state->setPalette(paletteNamed(parser.value(palette)).value_or(AppPalette::forest));
@@ -423,6 +454,11 @@ int main(int argc, char** argv) {
               : screen == u"parent"
                   ? "import QtQuick\nimport Mindwick\nMindwickApp { appState: shotState\n"
                     "Component.onCompleted: Qt.callLater(() => Nav.push(Nav.host.parentScreen)) }\n"
+              : screen == u"report"
+                  ? "import QtQuick\nimport Mindwick\nMindwickApp { appState: shotState\n"
+                    "Component { id: report; ProgressScreen {} }\n"
+                    "Component.onCompleted: Qt.callLater(() => Nav.push(report, "
+                    "{ childId: shotState.children[0].id })) }\n"
                   : "import Mindwick\nMindwickApp { appState: shotState }\n";
     } else if (screen == u"practice") {
         static const QStringList layouts{"matrix2x2", "row", "steps", "image", "none", "listen"};

@@ -37,6 +37,13 @@ FocusScope {
     function openEditor(childId) {
         Nav.push(Nav.host.childEditor, { childId: childId })
     }
+    function openReport(childId) {
+        Nav.push(progressScreen, { childId: childId })
+    }
+    Component {
+        id: progressScreen
+        ProgressScreen {}
+    }
 
     Keys.onEscapePressed: (event) => {
         event.accepted = true
@@ -170,63 +177,11 @@ FocusScope {
                             height: 1
                             color: Theme.colors.outlineVariant
                         }
-                        Item {
+                        ChildSummaryRow {
                             width: parent.width
-                            height: Math.max(64, rowText.implicitHeight + 20)
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: childRow.modelData.nickname + ", " + rowLine.text
-                            Avatar {
-                                id: rowAvatar
-                                x: 8
-                                anchors.verticalCenter: parent.verticalCenter
-                                size: 44
-                                avatar: childRow.modelData.avatar || "owl"
-                                photo: childRow.modelData.photo || ""
-                                Accessible.ignored: true
-                            }
-                            Column {
-                                id: rowText
-                                anchors.left: rowAvatar.right
-                                anchors.leftMargin: 14
-                                anchors.right: edit.left
-                                anchors.rightMargin: 8
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: 2
-                                Text {
-                                    width: parent.width
-                                    text: childRow.modelData.nickname
-                                    elide: Text.ElideRight
-                                    color: Theme.colors.onSurface
-                                    font: Theme.font("titleMedium")
-                                    Accessible.ignored: true
-                                }
-                                Text {
-                                    id: rowLine
-                                    objectName: "child-line-" + childRow.modelData.id
-                                    width: parent.width
-                                    text: area.childLine(childRow.modelData.grade, childRow.modelData.test)
-                                    wrapMode: Text.Wrap
-                                    maximumLineCount: 2
-                                    elide: Text.ElideRight
-                                    color: Theme.colors.onSurfaceVariant
-                                    font: Theme.font("bodyMedium")
-                                    Accessible.ignored: true
-                                }
-                            }
-                            BrandButton {
-                                id: edit
-                                objectName: "edit-child-" + childRow.modelData.id
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
-                                kind: "text"
-                                iconName: "edit"
-                                text: ""
-                                tip: "Edit " + childRow.modelData.nickname
-                                leftPadding: 12
-                                rightPadding: 12
-                                implicitWidth: 48
-                                onClicked: screen.openEditor(childRow.modelData.id)
-                            }
+                            profile: childRow.modelData
+                            onClicked: screen.openReport(childRow.modelData.id)
+                            onEditAsked: screen.openEditor(childRow.modelData.id)
                         }
                     }
                 }
