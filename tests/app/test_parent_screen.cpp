@@ -96,6 +96,20 @@ bool clickInSight(ScreenHarness& harness, const QString& key) {
     return harness.click(key);
 }
 
+// Whether a notice on screen says this (each screen has its own notice).
+bool noticeSays(const ScreenHarness& harness, const QString& text) {
+    QList<QQuickItem*> queue{harness.window()->contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem* item = queue.takeFirst();
+        if (item->objectName() == u"short-notice-text" && item->isVisible() &&
+            item->property("text").toString() == text) {
+            return true;
+        }
+        queue.append(item->childItems());
+    }
+    return false;
+}
+
 QString textOf(const ScreenHarness& harness, const QString& key) {
     QQuickItem* item = harness.find(key);
     return item ? item->property("text").toString() : QString();
@@ -425,6 +439,73 @@ class TestParentScreen : public QObject {
     }
 
     // Tab reaches every control, each named and scrolled into sight, at both window sizes.
+    // Each child's row sums up their practice; tapping it opens the report, and Back returns.
+    // A child whose pack is not here says when it will come, in the row and in the report.
+    void rowsOpenReports() {
+        Opened o;
+        QVERIFY(o.open());
+        QCOMPARE(textOf(o.harness, "child-line-" + o.adaId),
+                 QStringLiteral("Grade 3 \u00b7 CogAT\u00ae \u00b7 1 answered \u00b7 100% right "
+                                "\u00b7 1 day this week"));
+        QVERIFY(shown(o.harness, "week-strip-" + o.adaId));
+        QCOMPARE(evaluate(o.harness.find("week-strip-" + o.adaId), "Accessible.name").toString(),
+                 QStringLiteral("Practised on 1 of the last 7 days"));
+        QCOMPARE(textOf(o.harness, "child-line-" + o.benId),
+                 QStringLiteral("Kindergarten \u00b7 NNAT\u00ae"));
+        QCOMPARE(textOf(o.harness, "child-next-" + o.benId),
+                 QStringLiteral("Next: Practice downloads when Ben first opens it"));
+
+        QVERIFY(clickInSight(o.harness, "child-row-" + o.adaId));
+        QTRY_VERIFY(shown(o.harness, "progress-screen"));
+        QTRY_VERIFY(shown(o.harness, "all-practice"));
+        QCOMPARE(textOf(o.harness, "report-title"), QStringLiteral("Ada's report"));
+        QCOMPARE(textOf(o.harness, "report-header"),
+                 QStringLiteral("Practice pack \u00b7 Grade 3"));
+        QVERIFY(!shown(o.harness, "report-message"));
+        QVERIFY(shown(o.harness, "by-section"));
+        QCOMPARE(
+            textOf(o.harness, "no-tests"),
+            QStringLiteral("No practice tests yet. \"Practice test\" on Ada's home screen gives "
+                           "a test-day run through every section, with the score at the "
+                           "end."));
+        QVERIFY(o.harness.click("report-back"));
+        QTRY_VERIFY(!o.harness.find("progress-screen"));
+        QTRY_VERIFY(shown(o.harness, "parent-screen"));
+
+        QVERIFY(clickInSight(o.harness, "child-row-" + o.benId));
+        QTRY_VERIFY(shown(o.harness, "report-message"));
+        QCOMPARE(textOf(o.harness, "report-message"),
+                 QStringLiteral("Practice for this test and grade isn't on this device yet."));
+        QCOMPARE(textOf(o.harness, "report-header"), QStringLiteral("Ben"));
+        QVERIFY(!shown(o.harness, "test-history"));
+        QTest::keyClick(o.harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!o.harness.find("progress-screen"));
+        QVERIFY2(o.harness.warnings().isEmpty(), qPrintable(o.harness.warnings().join(u'\n')));
+    }
+
+    // "Save as PDF" writes the report where the save dialog says, adding the extension; a
+    // cancelled dialog writes nothing and says nothing.
+    void theReportIsSavedAsPdf() {
+        Opened o;
+        QVERIFY(o.open());
+        QVERIFY(clickInSight(o.harness, "child-row-" + o.adaId));
+        QTRY_VERIFY(shown(o.harness, "all-practice"));
+        QTemporaryDir dir;
+        o.chooser->answer = std::nullopt;
+        QVERIFY(o.harness.click("save-pdf"));
+        QTRY_VERIFY(o.harness.find("save-pdf")->isEnabled());
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        o.chooser->answer = dir.filePath("ada");
+        QVERIFY(o.harness.click("save-pdf"));
+        QTRY_VERIFY(QFile::exists(dir.filePath("ada.pdf")));
+        QFile pdf(dir.filePath("ada.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QTRY_VERIFY(noticeSays(o.harness, QStringLiteral("Report saved.")));
+        QVERIFY2(o.harness.warnings().isEmpty(), qPrintable(o.harness.warnings().join(u'\n')));
+    }
+
     void everyControlIsReachedAndNamed_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("1280 x 720") << QSize(1280, 720);
@@ -452,6 +533,8 @@ class TestParentScreen : public QObject {
               "palette-berry", "export-progress", "delete-all", "privacy-policy", "app-version"}) {
             QVERIFY2(seen.contains(QString::fromLatin1(key)), key);
         }
+        QVERIFY(seen.contains("child-row-" + o.adaId));
+        QVERIFY(seen.contains("edit-child-" + o.benId));
         QVERIFY2(o.harness.warnings().isEmpty(), qPrintable(o.harness.warnings().join(u'\n')));
     }
 };
