@@ -25,6 +25,8 @@ apt_packages=(
   sox
   # checking the installed menu entry and AppStream description in the tests
   desktop-file-utils appstream
+  # reading back the printable report in the tests
+  poppler-utils
 )
 
 # "setup.sh win32" installs only what the Windows host tests need: the MinGW-w64 compilers

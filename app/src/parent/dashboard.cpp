@@ -189,6 +189,13 @@ void ChildSummary::setState(AppState* state) {
 void ChildSummary::setChildId(const QString& id) {
     if (id != m_childId) {
         m_childId = id;
+        // Another child's figures are never shown under this one's name.
+        m_text.clear();
+        m_hasAnswers = false;
+        m_week = {};
+        m_skills.clear();
+        m_next.clear();
+        m_nextIsTip = false;
         emit inputChanged();
         read();
     }

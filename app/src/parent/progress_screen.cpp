@@ -35,8 +35,9 @@ QString noAnswersText(const QString& nickname) {
 Fact trendFact(double trend) {
     const QString icon =
         trend >= 0 ? QStringLiteral("trending_up") : QStringLiteral("trending_down");
+    // Steady below three points either way; the text then rounds to whole points.
     const long points = std::lround(std::abs(trend));
-    if (points >= 3) {
+    if (std::abs(trend) >= 3) {
         return Fact{icon, QStringLiteral("%1 points %2 than before this week")
                               .arg(points)
                               .arg(trend > 0 ? QStringLiteral("better") : QStringLiteral("lower"))};
