@@ -23,6 +23,8 @@
 //   shots report  [--step busy|new|none]   (a child's report over the grown-ups' screen: the
 //                 practised child with three tests, a child without answers, a child whose pack
 //                 is not on this computer)
+//   shots help | suggestions   (the grown-ups' help-at-home page for the chosen child, and the
+//                 suggestions page; --click help-KEY opens a section)
 //   --scroll PIXELS   (scrolls the largest scrolling page down first)
 //   --update available|downloading|ready|latest|failed   (intro, profiles, home, version: what
 //                 the update check finds; the banner shows the first three)
@@ -426,13 +428,14 @@ int main(int argc, char** argv) {
         qml = "import Mindwick\nGallery { Component.onCompleted: { " + theme + " } }\n";
     } else if (screen == u"intro" || screen == u"profiles" || screen == u"home" ||
                screen == u"version" || screen == u"parent" || screen == u"missing" ||
-               screen == u"report") {
+               screen == u"report" || screen == u"help" || screen == u"suggestions") {
         const QString who =
             screen == u"parent" ? QStringLiteral("profiles")
             : screen == u"report"
                 ? QStringLiteral("report-") +
                       (parser.isSet(step) ? parser.value(step) : QStringLiteral("busy"))
-                : screen;
+            : screen == u"help" || screen == u"suggestions" ? QStringLiteral("home")
+                                                            : screen;
         state = fixtureState(
             dir, who, parser.value(childrenOption).toInt(),
             parser.isSet(gradeOption) ? parser.value(gradeOption) : QStringLiteral("1"),
@@ -454,6 +457,14 @@ int main(int argc, char** argv) {
               : screen == u"parent"
                   ? "import QtQuick\nimport Mindwick\nMindwickApp { appState: shotState\n"
                     "Component.onCompleted: Qt.callLater(() => Nav.push(Nav.host.parentScreen)) }\n"
+              : screen == u"help"
+                  ? "import QtQuick\nimport Mindwick\nMindwickApp { appState: shotState\n"
+                    "Component { id: page; HelpAtHomeScreen {} }\n"
+                    "Component.onCompleted: Qt.callLater(() => Nav.push(page)) }\n"
+              : screen == u"suggestions"
+                  ? "import QtQuick\nimport Mindwick\nMindwickApp { appState: shotState\n"
+                    "Component { id: page; SuggestionsScreen {} }\n"
+                    "Component.onCompleted: Qt.callLater(() => Nav.push(page)) }\n"
               : screen == u"report"
                   ? "import QtQuick\nimport Mindwick\nMindwickApp { appState: shotState\n"
                     "Component { id: report; ProgressScreen {} }\n"

@@ -13,6 +13,8 @@ AbstractButton {
     property bool danger: false
     property bool external: false
     property bool hasAction: true
+    // An icon at the end in place of the chevron (an open tile's arrow).
+    property string trailingIcon: ""
 
     readonly property color accent: danger ? Theme.colors.error : Theme.colors.primary
     implicitHeight: Math.max(56, content.implicitHeight + 20)
@@ -24,8 +26,11 @@ AbstractButton {
     Keys.onEnterPressed: (event) => pressedByKey(event)
     function pressedByKey(event) {
         event.accepted = true
-        if (!event.isAutoRepeat && row.hasAction)
-            row.clicked()
+        if (event.isAutoRepeat || !row.hasAction)
+            return
+        if (row.checkable)
+            row.toggle()
+        row.clicked()
     }
 
     background: Rectangle {
@@ -82,7 +87,8 @@ AbstractButton {
                 width: 20
                 height: 20
                 sourceSize: Qt.size(20, 20)
-                source: Theme.icon(row.external ? "open_in_new" : "chevron_right",
+                source: Theme.icon(row.trailingIcon !== "" ? row.trailingIcon
+                                   : row.external ? "open_in_new" : "chevron_right",
                                    Theme.colors.onSurfaceVariant)
                 Accessible.ignored: true
             }

@@ -44,6 +44,24 @@ FocusScope {
         id: progressScreen
         ProgressScreen {}
     }
+    Component {
+        id: helpScreen
+        HelpAtHomeScreen {}
+    }
+    Component {
+        id: suggestionsScreen
+        SuggestionsScreen {}
+    }
+    ShareDialog {
+        id: share
+        onCopied: {
+            notice.close()
+            notice.text = "Copied. Paste it into a message."
+            notice.open()
+        }
+        // Back to the row that opened it.
+        onClosed: shareRow.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     Keys.onEscapePressed: (event) => {
         event.accepted = true
@@ -200,11 +218,7 @@ FocusScope {
                     iconName: "home"
                     title: "How to help at home"
                     subtitle: area.helpAtHomeSubtitle
-                    onClicked: {
-                        notice.close()
-                        notice.text = "Help at home is coming soon."
-                        notice.open()
-                    }
+                    onClicked: Nav.push(helpScreen)
                 }
             }
 
@@ -524,23 +538,16 @@ FocusScope {
                     iconName: "lightbulb"
                     title: "Suggest a feature or report a problem"
                     subtitle: "Ask for more practice, tell us what to build next, or what went wrong"
-                    onClicked: {
-                        notice.close()
-                        notice.text = "Suggestions are coming soon."
-                        notice.open()
-                    }
+                    onClicked: Nav.push(suggestionsScreen)
                 }
                 ParentRow {
+                    id: shareRow
                     objectName: "share-friend"
                     width: parent.width
                     iconName: "share"
                     title: "Share Mindwick with a friend"
                     subtitle: "Send a link to another parent preparing for a gifted test"
-                    onClicked: {
-                        notice.close()
-                        notice.text = "Sharing is coming soon."
-                        notice.open()
-                    }
+                    onClicked: share.open()
                 }
             }
 
