@@ -483,8 +483,23 @@ class TestParentScreen : public QObject {
         QVERIFY2(o.harness.warnings().isEmpty(), qPrintable(o.harness.warnings().join(u'\n')));
     }
 
+    // By keyboard, as a grown-up without a mouse would: the export's row opens the save dialog,
+    // the file is written, and the focus is back on the row for the next step.
+    void exportByKeyboard() {
+        Opened o;
+        QVERIFY(o.open());
+        QTemporaryDir dir;
+        o.chooser->answer = dir.filePath("backup.json");
+        o.harness.find("export-progress")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(o.harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(QFile::exists(dir.filePath("backup.json")));
+        QTRY_VERIFY(noticeSays(o.harness, QStringLiteral("Progress exported.")));
+        QTRY_COMPARE(o.harness.window()->activeFocusItem(), o.harness.find("export-progress"));
+        QVERIFY2(o.harness.warnings().isEmpty(), qPrintable(o.harness.warnings().join(u'\n')));
+    }
+
     // "Save as PDF" writes the report where the save dialog says, adding the extension; a
-    // cancelled dialog writes nothing and says nothing.
+    // cancelled dialog writes nothing and says nothing. The focus comes back to the button.
     void theReportIsSavedAsPdf() {
         Opened o;
         QVERIFY(o.open());
@@ -503,6 +518,8 @@ class TestParentScreen : public QObject {
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
         QTRY_VERIFY(noticeSays(o.harness, QStringLiteral("Report saved.")));
+        // The button was disabled while the dialog was open; the keyboard focus is back on it.
+        QTRY_COMPARE(o.harness.window()->activeFocusItem(), o.harness.find("save-pdf"));
         QVERIFY2(o.harness.warnings().isEmpty(), qPrintable(o.harness.warnings().join(u'\n')));
     }
 

@@ -21,6 +21,16 @@ FocusScope {
         Accessible.ignored: true
     }
 
+    // The row whose file dialog is open: it is disabled meanwhile and so loses the keyboard
+    // focus, which comes back to it when the export or import is over.
+    property Item returnFocusTo: null
+    readonly property bool busy: area.busy
+    onBusyChanged: {
+        if (!busy && returnFocusTo && Nav.current === screen)
+            returnFocusTo.forceActiveFocus(Qt.OtherFocusReason)
+        if (!busy)
+            returnFocusTo = null
+    }
     ParentArea {
         id: area
         state: screen.appState
@@ -496,22 +506,30 @@ FocusScope {
                 subtitle: "Everything stays on this device: no accounts, nothing is sent to us"
 
                 ParentRow {
+                    id: exportRow
                     objectName: "export-progress"
                     width: parent.width
                     enabled: !area.busy
                     iconName: "upload"
                     title: "Export a backup file"
                     subtitle: "Every child profile and their answers, to keep safe or move to another device"
-                    onClicked: area.exportBackup()
+                    onClicked: {
+                        screen.returnFocusTo = exportRow
+                        area.exportBackup()
+                    }
                 }
                 ParentRow {
+                    id: importRow
                     objectName: "import-progress"
                     width: parent.width
                     enabled: !area.busy
                     iconName: "download"
                     title: "Import a backup file"
                     subtitle: "Adds a file from another device to what's here; nothing is deleted"
-                    onClicked: area.importBackup()
+                    onClicked: {
+                        screen.returnFocusTo = importRow
+                        area.importBackup()
+                    }
                 }
                 ParentRow {
                     objectName: "delete-all"

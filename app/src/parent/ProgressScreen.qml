@@ -25,6 +25,11 @@ FocusScope {
         }
     }
 
+    // "Save as PDF" is disabled while its dialog is open and so loses the keyboard focus; it
+    // gets it back when the saving is over.
+    readonly property bool saving: report.saving
+    onSavingChanged: if (!saving && Nav.current === screen) pdf.forceActiveFocus(Qt.OtherFocusReason)
+
     Rectangle {
         anchors.fill: parent
         color: Theme.background

@@ -70,11 +70,24 @@ Dialog {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-        Flow {
+        // In reading order, so Tab goes left to right as the buttons stand.
+        Row {
             anchors.right: parent.right
-            width: parent.width
-            layoutDirection: Qt.RightToLeft
             spacing: 8
+            BrandButton {
+                id: closeButton
+                objectName: "close-share"
+                kind: "text"
+                text: "Close"
+                onClicked: dialog.close()
+            }
+            BrandButton {
+                objectName: "email-share"
+                kind: "outlined"
+                iconName: "mail"
+                text: "Email it"
+                onClicked: feedback.emailShare()
+            }
             BrandButton {
                 objectName: "copy-share-link"
                 kind: "filled"
@@ -87,20 +100,6 @@ Dialog {
                         dialog.copied()
                     }
                 }
-            }
-            BrandButton {
-                objectName: "email-share"
-                kind: "outlined"
-                iconName: "mail"
-                text: "Email it"
-                onClicked: feedback.emailShare()
-            }
-            BrandButton {
-                id: closeButton
-                objectName: "close-share"
-                kind: "text"
-                text: "Close"
-                onClicked: dialog.close()
             }
         }
     }
