@@ -47,13 +47,16 @@ QCoro::Task<std::shared_ptr<const std::vector<Attempt>>> historyOf(LocalStore& s
 QCoro::Task<ChildReportData> loadChildReport(AppState& state, ChildProfile profile) {
     QPointer<AppState> guard(&state);
     ChildReportData data;
-    data.attempts = co_await historyOf(state.store(), profile.id);
-    if (!guard) {
-        co_return data;
-    }
+    // The pack is read on a worker while the history is decoded on another: both started
+    // before either is waited for.
     const QString slug = PackLibrary::slugFor(profile.test, profile.grade);
+    std::optional<QCoro::Task<PackPtr>> loading;
     if (state.library().has(slug)) {
-        data.pack = co_await state.library().load(slug);
+        loading.emplace(state.library().load(slug));
+    }
+    data.attempts = co_await historyOf(state.store(), profile.id);
+    if (loading && guard) {
+        data.pack = co_await *std::move(loading);
     }
     co_return data;
 }
