@@ -462,6 +462,9 @@ class TestParentScreen : public QObject {
         QCOMPARE(textOf(o.harness, "report-header"),
                  QStringLiteral("Practice pack \u00b7 Grade 3"));
         QVERIFY(!shown(o.harness, "report-message"));
+        // The score card is read as one line.
+        QCOMPARE(evaluate(o.harness.find("all-practice"), "Accessible.name").toString(),
+                 QStringLiteral("All practice: 100% accuracy, 1 right, 0 wrong, 4s per question"));
         QVERIFY(shown(o.harness, "by-section"));
         QCOMPARE(
             textOf(o.harness, "no-tests"),

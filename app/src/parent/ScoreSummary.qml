@@ -8,6 +8,11 @@ Rectangle {
     property string label: ""
     readonly property var figures: Reports.summary(tally)
 
+    // One line for a screen reader: the numbers and what each one is.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label + ": " + figures.percent + " accuracy, " + figures.right + " right, "
+                     + figures.wrong + " wrong, " + figures.average + " per question"
+
     implicitWidth: 420
     implicitHeight: column.implicitHeight + 32
     radius: Theme.cardRadius

@@ -57,6 +57,11 @@ Column {
         model: table.rows
         Row {
             required property var modelData
+            // Each row is read as one line.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: modelData.label + ": " + modelData.right + " right, " + modelData.wrong
+                             + " wrong, " + modelData.percent
+                             + (table.showTime ? ", " + modelData.average + " per question" : "")
             Column {
                 width: 3 * table.unit
                 spacing: 3

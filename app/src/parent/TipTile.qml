@@ -46,6 +46,8 @@ Rectangle {
             text: tile.tip.title
             color: Theme.colors.onSurface
             font: Theme.font("titleSmall")
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Text {
             objectName: "tip-body"
@@ -54,6 +56,8 @@ Rectangle {
             text: tile.tip.body
             color: Theme.colors.onSurfaceVariant
             font: Theme.font("bodyMedium")
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }
