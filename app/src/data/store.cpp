@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -119,6 +120,13 @@ std::vector<Attempt> decodeAttemptHistory(const QByteArray& text, const QString&
     }
     std::vector<Attempt> out;
     out.reserve(records.size());
+    // The child, pack, section and choice repeat from one answer to the next: the text of the
+    // previous answer is shared rather than made again.
+    struct Repeated {
+        std::string_view utf8;
+        QString text;
+    };
+    std::array<Repeated, 4> previous;
     for (simdjson::dom::element element : records) {
         simdjson::dom::object record;
         if (element.get_object().get(record)) {
@@ -138,12 +146,23 @@ std::vector<Attempt> decodeAttemptHistory(const QByteArray& text, const QString&
             }
             return fromUtf8(value);
         };
+        auto repeated = [&](const char* name, Repeated& last) {
+            std::string_view value;
+            if (field(name).get_string().get(value)) {
+                json::fail(kAttempt, name, "must be a string");
+            }
+            if (value != last.utf8 || last.utf8.data() == nullptr) {
+                last.utf8 = value;
+                last.text = fromUtf8(value);
+            }
+            return last.text;
+        };
         QString id = text("id");
-        QString childId = text("child_id");
-        QString pack = text("pack");
+        QString childId = repeated("child_id", previous[0]);
+        QString pack = repeated("pack", previous[1]);
         QString itemId = text("item_id");
-        QString section = text("section");
-        QString chosen = text("chosen");
+        QString section = repeated("section", previous[2]);
+        QString chosen = repeated("chosen", previous[3]);
         bool correct = false;
         if (field("correct").get_bool().get(correct)) {
             json::fail(kAttempt, "correct", "must be true or false");
@@ -159,7 +178,21 @@ std::vector<Attempt> decodeAttemptHistory(const QByteArray& text, const QString&
         } else {
             json::fail(kAttempt, "ms", "must be a number");
         }
-        const std::optional<Timestamp> at = Timestamp::parseIso(text("answered_at"));
+        // The time is read in place: an ISO 8601 text is short and plain ASCII.
+        std::optional<Timestamp> at;
+        {
+            std::string_view value;
+            if (field("answered_at").get_string().get(value)) {
+                json::fail(kAttempt, "answered_at", "must be a string");
+            }
+            std::array<char16_t, 48> wide{};
+            if (value.size() <= wide.size()) {
+                std::copy(value.begin(), value.end(), wide.begin());
+                at = Timestamp::parseIso(QStringView(wide.data(), qsizetype(value.size())));
+            } else {
+                at = Timestamp::parseIso(fromUtf8(value));
+            }
+        }
         if (!at) {
             json::fail(kAttempt, "answered_at", "must be an ISO 8601 time");
         }
