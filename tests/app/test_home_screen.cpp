@@ -290,8 +290,8 @@ class TestHomeScreen : public QObject {
         QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 
-    // The test chooser lists the pack's tests; choosing one says tests are coming, and the
-    // sheet closes.
+    // The test chooser lists the pack's tests; choosing one opens that test, and the sheet
+    // closes.
     void theTestChooserListsThePacksTests() {
         Household h;
         ScreenHarness harness;
@@ -312,9 +312,12 @@ class TestHomeScreen : public QObject {
         QTRY_COMPARE(focusedKey(harness), QStringLiteral("test-mini"));
         QVERIFY(harness.click("test-verbal"));
         QTRY_VERIFY(!visible(harness, "test-verbal"));
-        QTRY_VERIFY(visible(harness, "short-notice-text"));
-        QCOMPARE(textOf(harness, "short-notice-text"),
-                 QStringLiteral("The verbal test is coming soon."));
+        QTRY_VERIFY(visible(harness, "test-screen"));
+        QCOMPARE(textOf(harness, "test-title"), QStringLiteral("Verbal test"));
+        QTest::keyClick(harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(visible(harness, "stop-test"));
+        QVERIFY(harness.click("stop-test"));
+        QTRY_VERIFY(!harness.find("test-screen"));
         // Escape closes the sheet too.
         QVERIFY(harness.click("practice-test"));
         QTRY_VERIFY(visible(harness, "test-mini"));
@@ -357,6 +360,68 @@ class TestHomeScreen : public QObject {
             QTRY_VERIFY(visible(harness, "home-screen"));
             QTRY_COMPARE(textOf(harness, "goal-left"), QStringLiteral("9 more to go"));
         }
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
+    // A whole test by keyboard: the introduction's Start, each question picked with a key and
+    // left with Next, then the results with every question to look back at, one review, and
+    // back home. The result is stored.
+    void aTestRunsToItsResults() {
+        Household h;
+        ScreenHarness harness;
+        QVERIFY(openHome(harness, h.state));
+        QVERIFY(harness.click("practice-test"));
+        QTRY_VERIFY(visible(harness, "test-verbal"));
+        QVERIFY(harness.click("test-verbal"));
+        QTRY_VERIFY(visible(harness, "start-section"));
+        QCOMPARE(textOf(harness, "part-line"), QStringLiteral("Part 1 of 1"));
+        QCOMPARE(textOf(harness, "section-name"), QStringLiteral("Verbal Analogies"));
+        QCOMPARE(textOf(harness, "intro-line"),
+                 QStringLiteral("3 questions. Like test day: you'll see how you did at the end."));
+        QTRY_COMPARE(focusedKey(harness), QStringLiteral("start-section"));
+        QTest::keyClick(harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(visible(harness, "test-next"));
+        QVERIFY(!visible(harness, "test-timer"));
+        for (int i = 0; i < 3; ++i) {
+            QTRY_COMPARE(textOf(harness, "test-position"), QStringLiteral("%1 of 3").arg(i + 1));
+            QVERIFY(!harness.find("test-next")->isEnabled());
+            // The first two right (A), the last one wrong (B), changed from A before leaving.
+            QTest::keyClick(harness.window(), i < 2 ? Qt::Key_1 : Qt::Key_A);
+            if (i == 2) {
+                QTest::keyClick(harness.window(), Qt::Key_B);
+            }
+            QTRY_VERIFY(harness.find("test-next")->isEnabled());
+            QCOMPARE(textOf(harness, "test-next"),
+                     i < 2 ? QStringLiteral("Next") : QStringLiteral("Finish"));
+            QVERIFY(harness.click("test-next"));
+        }
+        QTRY_VERIFY(visible(harness, "test-results-screen"));
+        QTRY_VERIFY(!harness.find("test-screen"));
+        QCOMPARE(textOf(harness, "results-title"), QStringLiteral("Verbal test: results"));
+        QCOMPARE(textOf(harness, "results-message"),
+                 QStringLiteral("Good work. Let's look at the tricky ones together."));
+        QVERIFY(!visible(harness, "results-by-battery"));
+        QVERIFY(visible(harness, "results-by-section"));
+        QCOMPARE(harness.find("review-3")->property("title").toString(),
+                 QStringLiteral("Question 3: chose B, answer A"));
+        // Below the window's edge: by keyboard, as the page scrolls to the focused row.
+        harness.find("review-3")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(visible(harness, "review-dialog"));
+        QCOMPARE(textOf(harness, "review-title"), QStringLiteral("Question 3"));
+        QVERIFY(textOf(harness, "review-text").startsWith(QStringLiteral("Chose B. ")));
+        QTest::keyClick(harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!visible(harness, "review-dialog"));
+        QTRY_COMPARE(focusedKey(harness), QStringLiteral("review-3"));
+        const auto stored = h.state->store().testResults(h.ada.id);
+        QCOMPARE(stored.size(), std::size_t(1));
+        QCOMPARE(stored[0].right(), 2);
+        QCOMPARE(stored[0].total(), 3);
+        QVERIFY(!stored[0].timed);
+        harness.find("results-done")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(!harness.find("test-results-screen"));
+        QTRY_VERIFY(visible(harness, "home-greeting"));
         QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     }
 

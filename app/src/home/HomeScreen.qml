@@ -58,6 +58,23 @@ Rectangle {
         }
     }
 
+    // A practice test goes on the stack; once stored, its results take its place.
+    function openTest(kind) {
+        const test = TestStarter.start(screen.appState, kind)
+        if (test)
+            Nav.push(testScreen, { session: test })
+    }
+    Component {
+        id: testScreen
+        TestScreen {
+            onFinished: (session) => Nav.replace(resultsScreen, { session: session })
+        }
+    }
+    Component {
+        id: resultsScreen
+        TestResultsScreen {}
+    }
+
     function openSection(key) {
         screen.sectionChosen(key)
         screen.open(PracticeStarter.section(screen.appState, key))
@@ -357,8 +374,7 @@ Rectangle {
             tileColor: screen.clayColour(0)
             onChosen: (kind, title) => {
                 close()
-                notice.text = "The " + title.toLowerCase() + " is coming soon."
-                notice.open()
+                screen.openTest(kind)
             }
             onClosed: if (!screen.covered) Qt.callLater(actions.focusFirst)
         }

@@ -113,16 +113,6 @@ Popup {
                     onClicked: sheet.close()
                 }
             }
-            Text {
-                objectName: "tests-coming"
-                width: parent.width
-                text: "Practice tests are coming soon. Here is what you will be able to take."
-                color: Theme.colors.onSurfaceVariant
-                font: Theme.font("bodyMedium")
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
             Repeater {
                 id: cards
                 model: sheet.home ? sheet.home.testKinds : []

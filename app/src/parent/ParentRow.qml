@@ -17,6 +17,8 @@ AbstractButton {
     property string trailingIcon: ""
 
     readonly property color accent: danger ? Theme.colors.error : Theme.colors.primary
+    // The leading icon's colour (an outcome's green or red); the accent unless set.
+    property color iconColor: accent
     implicitHeight: Math.max(56, content.implicitHeight + 20)
     focusPolicy: hasAction ? Qt.StrongFocus : Qt.NoFocus
     Accessible.role: Accessible.Button
@@ -55,7 +57,7 @@ AbstractButton {
                 width: 24
                 height: 24
                 sourceSize: Qt.size(24, 24)
-                source: Theme.icon(row.iconName, row.accent)
+                source: Theme.icon(row.iconName, row.iconColor)
                 Accessible.ignored: true
             }
             Column {

@@ -28,6 +28,7 @@ Column {
         color: Theme.colors.onSurface
         font: Theme.font("titleMedium")
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
     Row {
         Text {

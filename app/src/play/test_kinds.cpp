@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "format_error.h"
+
 namespace mindwick {
 
 QString titleOf(TestKind kind) {
@@ -44,13 +46,30 @@ bool belongsTo(const PackSection& section, TestKind kind) {
     return !battery || section.battery() == *battery;
 }
 
+namespace {
+
+// Whether the section asks anything: at least one of its ids names an item of the pack. A
+// section whose item list is damaged asks nothing, as on the home screen.
+bool hasQuestions(const ContentPack& pack, const PackSection& section) {
+    try {
+        const QStringList& ids = section.items();
+        return std::any_of(ids.begin(), ids.end(),
+                           [&pack](const QString& id) { return pack.item(id) != nullptr; });
+    } catch (const FormatError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 std::vector<TestKind> testKindsOf(const ContentPack& pack) {
+    // A kind whose sections are all empty would open a test with nothing to ask.
     std::vector<TestKind> kinds;
+    const auto& sections = pack.sections();
     for (const TestKind kind : kTestKinds) {
-        const auto& sections = pack.sections();
-        if (kind == TestKind::mini ||
-            std::any_of(sections.begin(), sections.end(),
-                        [kind](const PackSection& s) { return belongsTo(s, kind); })) {
+        if (std::any_of(sections.begin(), sections.end(), [&pack, kind](const PackSection& s) {
+                return belongsTo(s, kind) && hasQuestions(pack, s);
+            })) {
             kinds.push_back(kind);
         }
     }

@@ -19,8 +19,9 @@ QString descriptionOf(TestKind kind);
 std::optional<QString> batteryOf(TestKind kind);
 bool belongsTo(const PackSection& section, TestKind kind);
 
-// The kinds a pack offers: the mini test always, each battery's test when at least one section
-// of the pack belongs to it.
+// The kinds a pack offers, each when at least one section that belongs to it holds a question:
+// the mini test whenever the pack has any question, a battery's test when one of its sections
+// does.
 std::vector<TestKind> testKindsOf(const ContentPack& pack);
 // Questions per section: 2 (young pack) or 3 for the mini test, 6 (young) or 8 for the others.
 // Without a pack, as for readers.
