@@ -23,6 +23,10 @@
 //   shots report  [--step busy|new|none]   (a child's report over the grown-ups' screen: the
 //                 practised child with three tests, a child without answers, a child whose pack
 //                 is not on this computer)
+//   shots test    --step intro|question|warning|results [--kind mini|verbal|…]   (a practice
+//                 test of the shipped cogat-l10 pack for a grade-4 child, or --pack and --grade;
+//                 "warning" is a timed question with 25 seconds left, "results" the results after
+//                 the second section ran out of time; --click review-N opens a review)
 //   shots help | suggestions   (the grown-ups' help-at-home page for the chosen child, and the
 //                 suggestions page; --click help-KEY opens a section)
 //   --scroll PIXELS   (scrolls the largest scrolling page down first)
@@ -58,10 +62,12 @@
 #include "pack_fixture.h"
 #include "platform_services.h"
 #include "practice_session.h"
+#include "practice_test.h"
 #include "profile_photo.h"
 #include "site_fixture.h"
 #include "state_fixture.h"
 #include "sync_wait.h"
+#include "test_session.h"
 
 using namespace mindwick;
 using mindwick::testing::writeSectionPack;
@@ -372,6 +378,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption skipOption(QStringLiteral("skip"),
                                         QStringLiteral("Questions to answer before the shot."),
                                         QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption kindOption(QStringLiteral("kind"),
+                                        QStringLiteral("The practice test's kind."),
+                                        QStringLiteral("kind"));
     const QCommandLineOption childrenOption(QStringLiteral("children"),
                                             QStringLiteral("Children in the household."),
                                             QStringLiteral("n"), QStringLiteral("2"));
@@ -387,11 +396,11 @@ int main(int argc, char** argv) {
         QStringLiteral("scroll"),
         QStringLiteral("Scrolls the largest scrolling page this far down before the shot."),
         QStringLiteral("pixels"));
-    parser.addOptions({size,           out,         palette,       dark,
-                       calm,           text,        wait_,         gpuOption,
-                       step,           young,       layout,        pictures,
-                       packOption,     gradeOption, sectionOption, skipOption,
-                       childrenOption, clickOption, updateOption,  scrollOption});
+    parser.addOptions(
+        {size,         out,          palette,       dark,       calm,           text,
+         wait_,        gpuOption,    step,          young,      layout,         pictures,
+         packOption,   gradeOption,  sectionOption, skipOption, childrenOption, clickOption,
+         updateOption, scrollOption, kindOption});
     parser.process(app);
 
     const QString screen = parser.positionalArguments().value(0);
@@ -415,6 +424,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<AppState> state;
     QString editedChild;
     std::unique_ptr<PracticeSession> session;
+    std::unique_ptr<TestSession> testSession;
+    // The test's clock, moved on by the steps.
+    static std::chrono::milliseconds testNow{1'000'000};
     testing::StateFixture practice;
     QByteArray qml;
     const QByteArray theme = "Theme.palette = '" + parser.value(palette).toUtf8() +
@@ -471,6 +483,73 @@ int main(int argc, char** argv) {
                     "Component.onCompleted: Qt.callLater(() => Nav.push(report, "
                     "{ childId: shotState.children[0].id })) }\n"
                   : "import Mindwick\nMindwickApp { appState: shotState }\n";
+    } else if (screen == u"test") {
+        const QString packDir = parser.isSet(packOption)
+                                    ? parser.value(packOption)
+                                    : dataFolder + QStringLiteral("/packs/cogat-l10");
+        const QString slug = QDir(packDir).dirName();
+        if (!copyFolder(packDir, practice.packFolder(slug))) {
+            std::fprintf(stderr, "shots: cannot copy %s\n", qPrintable(packDir));
+            return 1;
+        }
+        AppState& testing = practice.open({slug});
+        syncWait(testing.choose(practice.addChild(
+            "Ada", slug.section(u'-', 0, 0),
+            parser.isSet(gradeOption) ? parser.value(gradeOption) : QStringLiteral("4"))));
+        state.reset();
+        testing.setPalette(paletteNamed(parser.value(palette)).value_or(AppPalette::forest));
+        testing.setAppearance(parser.isSet(dark) ? ThemeMode::dark : ThemeMode::light);
+        const QString kindName = parser.isSet(kindOption) ? parser.value(kindOption) : "mini";
+        TestKind kind = TestKind::mini;
+        for (const TestKind k : kTestKinds) {
+            if (nameOf(k) == kindName) {
+                kind = k;
+            }
+        }
+        std::mt19937 random(3);
+        testSession = std::make_unique<TestSession>(
+            testing, kind, buildTest(*testing.pack(), kind, {}, false, random),
+            [] { return testNow; }, 0);
+        const QString page = parser.value(step);
+        TestSession& test = *testSession;
+        if (page == u"question" || page == u"warning") {
+            test.startSection();
+            test.pick(QStringLiteral("B"));
+            if (page == u"warning" && test.counting()) {
+                testNow += std::chrono::seconds(test.secondsLeft() - 25);
+                test.tick();
+            }
+        } else if (page == u"results") {
+            // The first section answered, the second run out of time on its second question,
+            // the rest answered.
+            for (int part = 0; test.phase() == u"intro"; ++part) {
+                test.startSection();
+                for (int i = 0; test.phase() == u"question"; ++i) {
+                    testNow += std::chrono::seconds(7 + i % 5);
+                    test.pick(i % 3 == 2 ? QStringLiteral("B") : QStringLiteral("A"));
+                    if (part == 1 && i == 1 && test.counting()) {
+                        testNow += std::chrono::seconds(test.secondsLeft());
+                        test.tick();
+                        break;
+                    }
+                    test.next();
+                }
+            }
+            while (test.phase() == u"saving") {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+        }
+        qml = page == u"results"
+                  ? "import QtQuick\nimport Mindwick\nItem {\n"
+                    "Binding { target: AppScope; property: 'state'; value: shotState }\n"
+                    "Component.onCompleted: { Theme.palette = shotState.palette; "
+                    "Theme.appearance = shotState.appearance }\n"
+                    "TestResultsScreen { anchors.fill: parent; session: shotTest } }\n"
+                  : "import QtQuick\nimport Mindwick\nItem {\n"
+                    "Binding { target: AppScope; property: 'state'; value: shotState }\n"
+                    "Component.onCompleted: { Theme.palette = shotState.palette; "
+                    "Theme.appearance = shotState.appearance }\n"
+                    "TestScreen { anchors.fill: parent; session: shotTest } }\n";
     } else if (screen == u"practice") {
         static const QStringList layouts{"matrix2x2", "row", "steps", "image", "none", "listen"};
         const qsizetype shown = layouts.indexOf(parser.value(layout));
@@ -576,6 +655,7 @@ int main(int argc, char** argv) {
     engine->rootContext()->setContextProperty(QStringLiteral("shotState"),
                                               state ? state.get() : practice.state.get());
     engine->rootContext()->setContextProperty(QStringLiteral("shotSession"), session.get());
+    engine->rootContext()->setContextProperty(QStringLiteral("shotTest"), testSession.get());
     engine->rootContext()->setContextProperty(QStringLiteral("shotChild"), editedChild);
     auto* component = new QQmlComponent(engine, &view);
     component->setData(qml, QUrl::fromLocalFile(dataFolder + QStringLiteral("/")));
