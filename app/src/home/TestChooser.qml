@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Mindwick
 
 // "Choose a test": a sheet rising from the bottom with one card per practice test the pack
-// offers. Practice tests themselves are still being built, so choosing one says so.
+// offers; choosing one opens that test.
 Popup {
     id: sheet
     property Home home: null
