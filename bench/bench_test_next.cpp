@@ -19,6 +19,7 @@
 
 #include "allocator.h"
 #include "app_state.h"
+#include "bench_timing.h"
 #include "household_fixture.h"
 #include "screen_harness.h"
 #include "state_fixture.h"
@@ -26,25 +27,9 @@
 
 using namespace mindwick;
 using namespace mindwick::testing;
+using namespace mindwick::bench;
 
 namespace {
-
-double threadMilliseconds() {
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double wallMilliseconds() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double percentile(std::vector<double> values, double share) {
-    std::sort(values.begin(), values.end());
-    const auto rank = std::size_t(std::ceil(share * double(values.size())));
-    return values[std::max<std::size_t>(rank, 1) - 1];
-}
 
 struct Press {
     double wall = 0;

@@ -303,6 +303,22 @@ class TestTestSession : public QObject {
         QCOMPARE(test->progress(), 1.0);
     }
 
+    // The keys pick as in practice: a digit or a letter; with a modifier, or outside a
+    // question, a key picks nothing and is left to others.
+    void keysPick() {
+        Household h;
+        auto test = h.session();
+        QVERIFY(!test->handleKey(Qt::Key_1, Qt::NoModifier));
+        test->startSection();
+        QVERIFY(test->handleKey(Qt::Key_2, Qt::NoModifier));
+        QCOMPARE(test->chosen(), QStringLiteral("B"));
+        QVERIFY(test->handleKey(Qt::Key_C, Qt::NoModifier));
+        QCOMPARE(test->chosen(), QStringLiteral("C"));
+        QVERIFY(!test->handleKey(Qt::Key_1, Qt::ControlModifier));
+        QVERIFY(!test->handleKey(Qt::Key_Z, Qt::NoModifier));
+        QCOMPARE(test->chosen(), QStringLiteral("C"));
+    }
+
     // Picks that are not choices of the question, and picks outside a question, change nothing.
     void strayPicks() {
         Household h;

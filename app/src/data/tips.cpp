@@ -7,16 +7,24 @@
 
 namespace mindwick {
 
-namespace {
-
-QString batteryLabel(const QString& battery) {
+std::optional<QString> batteryLabel(const QString& battery) {
     if (battery == QLatin1String("verbal")) {
         return QStringLiteral("Verbal");
     }
     if (battery == QLatin1String("quantitative")) {
         return QStringLiteral("Quantitative");
     }
-    return QStringLiteral("Non-verbal");
+    if (battery == QLatin1String("nonverbal")) {
+        return QStringLiteral("Non-verbal");
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The tips name the three batteries only.
+QString tipBattery(const QString& battery) {
+    return batteryLabel(battery).value_or(QStringLiteral("Non-verbal"));
 }
 
 QString sectionName(const ContentPack& pack, const QString& key) {
@@ -117,12 +125,12 @@ QList<Tip> tipsFor(const Report& report, const ContentPack& pack, const ChildPro
                       "Everyday number games (counting, patterns, \"what comes "
                       "next?\") help here too.")
                 : QStringLiteral("Puzzles, shape-sorting and spotting patterns help here too.");
-        tips.append({TipKind::focus, QStringLiteral("More %1 practice").arg(batteryLabel(low)),
+        tips.append({TipKind::focus, QStringLiteral("More %1 practice").arg(tipBattery(low)),
                      QStringLiteral("%1 questions: %2% right, against %3% for %4. ")
-                             .arg(batteryLabel(low))
+                             .arg(tipBattery(low))
                              .arg(lowTally.roundedPercent())
                              .arg(highTally.roundedPercent())
-                             .arg(batteryLabel(high)) +
+                             .arg(tipBattery(high)) +
                          help});
     }
 

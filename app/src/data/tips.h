@@ -18,6 +18,9 @@ struct Tip {
     bool operator==(const Tip&) const = default;
 };
 
+// "Verbal", "Quantitative" or "Non-verbal"; none for any other battery.
+std::optional<QString> batteryLabel(const QString& battery);
+
 // The advice for a child's report, most pressing first, at most one tip per rule.
 // `testDayPictures` is true when the test-day picture style is already chosen.
 QList<Tip> tipsFor(const Report& report, const ContentPack& pack, const ChildProfile& profile,

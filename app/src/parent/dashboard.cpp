@@ -117,25 +117,11 @@ QString weekStripName(const std::array<WeekDay, 7>& week) {
     return QStringLiteral("Practised on %1 of the last 7 days").arg(n);
 }
 
-QString batteryLabel(const QString& battery) {
-    if (battery == QLatin1String("verbal")) {
-        return QStringLiteral("Verbal");
-    }
-    if (battery == QLatin1String("quantitative")) {
-        return QStringLiteral("Quantitative");
-    }
-    if (battery == QLatin1String("nonverbal")) {
-        return QStringLiteral("Non-verbal");
-    }
-    return QString();
-}
-
 QList<std::pair<QString, Tally>> skillBars(const Report& report) {
     QList<std::pair<QString, Tally>> bars;
     for (const auto& [battery, tally] : report.byBattery.entries()) {
-        const QString label = batteryLabel(battery);
-        if (!label.isEmpty()) {
-            bars.append({label, tally});
+        if (const std::optional<QString> label = batteryLabel(battery)) {
+            bars.append({*label, tally});
         }
     }
     return bars;

@@ -62,8 +62,6 @@ std::array<WeekDay, 7> weekStrip(const QSet<QDate>& days, const QDate& today);
 // The strip's accessible name: "Practised on {n} of the last 7 days".
 QString weekStripName(const std::array<WeekDay, 7>& week);
 
-// "Verbal", "Quantitative", "Non-verbal"; empty for any other battery.
-QString batteryLabel(const QString& battery);
 // The report's batteries that have a label, in the report's order, with their labels.
 QList<std::pair<QString, Tally>> skillBars(const Report& report);
 

@@ -74,7 +74,7 @@ QList<std::pair<QString, Tally>> batteryRows(const Report& report, const Content
                         [&](const PackSection& section) { return section.battery() == battery; });
         if (inPack) {
             const Tally* tally = report.byBattery.find(battery);
-            rows.append({dashboard::batteryLabel(battery), tally ? *tally : Tally{}});
+            rows.append({*batteryLabel(battery), tally ? *tally : Tally{}});
         }
     }
     return rows;
@@ -405,17 +405,6 @@ QVariantList ProgressReport::history() const {
 QString ProgressReport::noTests() const {
     const std::optional<ChildProfile> child = profile();
     return dashboard::noTestsText(child ? child->nickname : QString());
-}
-
-QVariantList ProgressReport::entries(const QList<std::pair<QString, Tally>>& rows) {
-    QVariantList list;
-    for (const auto& [label, tally] : rows) {
-        list.append(QVariantMap{{QStringLiteral("label"), label},
-                                {QStringLiteral("right"), tally.right},
-                                {QStringLiteral("wrong"), tally.wrong},
-                                {QStringLiteral("ms"), tally.ms}});
-    }
-    return list;
 }
 
 void ProgressReport::read() {

@@ -15,6 +15,7 @@
 
 #include "dashboard.h"
 #include "platform_services.h"
+#include "reports.h"
 
 namespace mindwick {
 
@@ -137,9 +138,9 @@ class ProgressReport : public QObject {
     QVariantList tips() const;
     QVariantList history() const;
     QString noTests() const;
-    QVariantList batteries() const { return entries(m_contents.batteries); }
-    QVariantList bands() const { return entries(m_contents.bands); }
-    QVariantList sections() const { return entries(m_contents.sections); }
+    QVariantList batteries() const { return reports::entries(m_contents.batteries); }
+    QVariantList bands() const { return reports::entries(m_contents.bands); }
+    QVariantList sections() const { return reports::entries(m_contents.sections); }
     QString note() const { return progress_screen::kNote; }
     bool saving() const { return m_saving; }
 
@@ -153,7 +154,6 @@ class ProgressReport : public QObject {
     void notice(const QString& text);
 
   private:
-    static QVariantList entries(const QList<std::pair<QString, Tally>>& rows);
     std::optional<ChildProfile> profile() const;
     std::shared_ptr<platform::FileChooser> chooser() const;
     void read();

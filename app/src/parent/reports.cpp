@@ -37,6 +37,17 @@ Tally tallyOf(const QVariantMap& map) {
     return tally;
 }
 
+QVariantList entries(const QList<std::pair<QString, Tally>>& rows) {
+    QVariantList list;
+    for (const auto& [label, tally] : rows) {
+        list.append(QVariantMap{{QStringLiteral("label"), label},
+                                {QStringLiteral("right"), tally.right},
+                                {QStringLiteral("wrong"), tally.wrong},
+                                {QStringLiteral("ms"), tally.ms}});
+    }
+    return list;
+}
+
 QVariantList tableRows(const QList<std::pair<QString, Tally>>& rows) {
     QVariantList out;
     Tally total;

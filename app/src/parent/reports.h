@@ -27,6 +27,8 @@ QString averageText(const Tally& tally);
 // {right, wrong, ms, answers, percent, average, fill} of a tally.
 QVariantMap toVariant(const Tally& tally);
 Tally tallyOf(const QVariantMap& map);
+// Labelled tallies as the tables take them: [{label, right, wrong, ms}].
+QVariantList entries(const QList<std::pair<QString, Tally>>& rows);
 // The table's rows ({label, ...toVariant}), with a "Total" row when there are two or more.
 QVariantList tableRows(const QList<std::pair<QString, Tally>>& rows);
 

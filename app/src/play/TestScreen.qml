@@ -22,22 +22,14 @@ FocusScope {
         color: Theme.background
     }
 
-    // Escape asks before leaving, as the back arrow does; on a question the digits 1-5 and the
-    // letters A-E change the pick. Keys the focused control uses itself never get here.
+    // Escape asks before leaving, as the back arrow does; on a question a digit or a letter
+    // changes the pick (the session decides). Keys the focused control uses itself never get here.
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Escape) {
             event.accepted = true
             screen.askStop()
-        } else if (!event.isAutoRepeat && phase === "question" && session) {
-            let position = -1
-            if (event.key >= Qt.Key_1 && event.key <= Qt.Key_5)
-                position = event.key - Qt.Key_1
-            else if (event.key >= Qt.Key_A && event.key <= Qt.Key_E)
-                position = event.key - Qt.Key_A
-            if (position >= 0 && event.modifiers === Qt.NoModifier) {
-                event.accepted = true
-                session.pickAt(position)
-            }
+        } else if (!event.isAutoRepeat && session && session.handleKey(event.key, event.modifiers)) {
+            event.accepted = true
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include "format_error.h"
 #include "item_view.h"
+#include "tips.h"
 
 namespace mindwick {
 
@@ -111,19 +112,6 @@ void add(Tally& tally, const KeptAnswer& answer) {
     tally.ms += std::clamp<qint64>(answer.took.count(), 0, Tally::kMaxAnswerMs);
 }
 
-QString batteryLabel(const QString& battery) {
-    if (battery == u"verbal") {
-        return QStringLiteral("Verbal");
-    }
-    if (battery == u"quantitative") {
-        return QStringLiteral("Quantitative");
-    }
-    if (battery == u"nonverbal") {
-        return QStringLiteral("Non-verbal");
-    }
-    return battery;
-}
-
 // The tests' batteries in the order they are shown; a battery of another name follows them.
 int batteryPlace(const QString& battery) {
     static const QStringList order{QStringLiteral("verbal"), QStringLiteral("quantitative"),
@@ -190,7 +178,7 @@ QList<std::pair<QString, Tally>> batteryRows(const std::vector<KeptAnswer>& answ
         return batteryPlace(a.first) < batteryPlace(b.first);
     });
     for (auto& row : byBattery) {
-        row.first = batteryLabel(row.first);
+        row.first = batteryLabel(row.first).value_or(row.first);
     }
     return byBattery;
 }

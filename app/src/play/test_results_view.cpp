@@ -1,19 +1,10 @@
 #include "test_results_view.h"
 
+#include "reports.h"
+
 namespace mindwick {
 
 namespace {
-
-QVariantList entriesOf(const QList<std::pair<QString, Tally>>& rows) {
-    QVariantList list;
-    for (const auto& [label, tally] : rows) {
-        list.append(QVariantMap{{QStringLiteral("label"), label},
-                                {QStringLiteral("right"), tally.right},
-                                {QStringLiteral("wrong"), tally.wrong},
-                                {QStringLiteral("ms"), tally.ms}});
-    }
-    return list;
-}
 
 const std::vector<KeptAnswer>& noAnswers() {
     static const std::vector<KeptAnswer> none;
@@ -50,11 +41,13 @@ QString TestResultsView::timeLine() const {
 }
 
 QVariantList TestResultsView::batteries() const {
-    return entriesOf(test_results::batteryRows(m_session ? m_session->answers() : noAnswers()));
+    return reports::entries(
+        test_results::batteryRows(m_session ? m_session->answers() : noAnswers()));
 }
 
 QVariantList TestResultsView::sections() const {
-    return entriesOf(test_results::sectionRows(m_session ? m_session->answers() : noAnswers()));
+    return reports::entries(
+        test_results::sectionRows(m_session ? m_session->answers() : noAnswers()));
 }
 
 QVariantList TestResultsView::groups() const {

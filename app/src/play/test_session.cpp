@@ -216,6 +216,23 @@ void TestSession::pickAt(int position) {
     }
 }
 
+bool TestSession::handleKey(int key, int modifiers) {
+    const Item* item = current();
+    if (!item) {
+        return false;
+    }
+    QStringList ids;
+    for (const Choice& choice : item->choices) {
+        ids.append(choice.id);
+    }
+    const std::optional<QString> picked = choiceForKey(ids, key, modifiers);
+    if (!picked) {
+        return false;
+    }
+    pick(*picked);
+    return true;
+}
+
 void TestSession::keepCurrent() {
     const Item* item = current();
     if (!item) {

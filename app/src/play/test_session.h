@@ -120,8 +120,10 @@ class TestSession : public QObject {
     Q_INVOKABLE void startSection();
     // A pick on the current question; it may change any number of times before Next.
     Q_INVOKABLE void pick(const QString& choiceId);
-    // The choice at this position (0 for A), for the number and letter keys.
+    // The choice at this position (0 for A).
     Q_INVOKABLE void pickAt(int position);
+    // On a question, a digit or a letter picks a choice (choiceForKey); true when it did.
+    Q_INVOKABLE bool handleKey(int key, int modifiers);
     Q_INVOKABLE void next();
     // The back action: "Stop the test?"; Keep going; Stop.
     Q_INVOKABLE void askStop();
